@@ -1,0 +1,26 @@
+#pragma once
+// Command-line options of the boutique program.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace App {
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;  // stop after this many game seconds
+    bool autoplay = false;
+    uint64_t seed = 20261222;
+    std::string dataDir;
+    std::string contentDir;
+    std::string cohort;
+    std::string remoteConfig;
+    std::string screenshot;
+    int frames = 60;
+    std::string report;
+};
+
+// Parses argv; returns an exit code when the program should stop at once (--help, bad flags).
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+} // namespace App

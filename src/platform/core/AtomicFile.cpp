@@ -1,0 +1,98 @@
+#include "platform/core/AtomicFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+
+namespace Engine::AtomicFile {
+
+namespace fs = std::filesystem;
+
+namespace {
+int& failCounter() {
+    static int n = 0;
+    return n;
+}
+} // namespace
+
+void FailNextWrites(int count) { failCounter() = count; }
+
+bool Write(const fs::path& file, const std::string& contents) {
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    fs::path tmp = file;
+    tmp += ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::error("Cannot write {}: {}", tmp.string(), std::strerror(errno));
+        return false;
+    }
+    size_t total = contents.size();
+    bool simulateFailure = failCounter() > 0;
+    if (simulateFailure) {
+        --failCounter();
+        total /= 2;
+    }
+    size_t done = 0;
+    while (done < total) {
+        ssize_t n = ::write(fd, contents.data() + done, total - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Log::error("Cannot write {}: {}", tmp.string(), std::strerror(errno));
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (simulateFailure) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        Log::error("Cannot write {}: simulated failure", tmp.string());
+        return false;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        Log::error("Cannot flush {}: {}", tmp.string(), std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        Log::error("Cannot replace {}: {}", file.string(), std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return ss.str();
+}
+
+std::optional<fs::path> MoveAside(const fs::path& file) {
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        fs::path target = file;
+        target += ".bad-" + std::to_string(n);
+        if (fs::exists(target, ec)) continue;
+        fs::rename(file, target, ec);
+        if (ec) {
+            Log::error("Cannot move {} aside: {}", file.string(), ec.message());
+            return std::nullopt;
+        }
+        return target;
+    }
+    return std::nullopt;
+}
+
+} // namespace Engine::AtomicFile

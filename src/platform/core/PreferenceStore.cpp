@@ -1,0 +1,104 @@
+#include "platform/core/PreferenceStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Log.h"
+
+namespace Engine {
+
+namespace {
+std::shared_ptr<PreferenceStore>& slot() {
+    static std::shared_ptr<PreferenceStore> s = std::make_shared<MemoryPreferenceStore>();
+    return s;
+}
+} // namespace
+
+PreferenceStore& PreferenceStore::Get() { return *slot(); }
+void PreferenceStore::Set(std::shared_ptr<PreferenceStore> store) {
+    slot() = store ? std::move(store) : std::make_shared<MemoryPreferenceStore>();
+}
+
+int32_t PreferenceStore::GetInt(const std::string& key, int32_t def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    auto* v = std::get_if<int32_t>(&it->second);
+    return v ? *v : def;
+}
+
+float PreferenceStore::GetFloat(const std::string& key, float def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    auto* v = std::get_if<float>(&it->second);
+    return v ? *v : def;
+}
+
+std::string PreferenceStore::GetString(const std::string& key, const std::string& def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    auto* v = std::get_if<std::string>(&it->second);
+    return v ? *v : def;
+}
+
+void PreferenceStore::set(const std::string& key, Value v) {
+    values_[key] = std::move(v);
+    dirty_ = true;
+}
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+    if (values_.erase(key)) dirty_ = true;
+}
+
+void PreferenceStore::DeleteAll() {
+    values_.clear();
+    dirty_ = true;
+}
+
+// File format: {"key": {"int": 5}, "other": {"float": 0.5}, "name": {"string": "x"}}
+FilePreferenceStore::FilePreferenceStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+
+void FilePreferenceStore::load() {
+    auto text = AtomicFile::Read(file_);
+    if (!text) return;
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(*text);
+        if (!doc.is_object()) throw std::runtime_error("not an object");
+    } catch (const std::exception& e) {
+        auto aside = AtomicFile::MoveAside(file_);
+        Log::error("Preference store {} is unreadable ({}); moved aside to {}, starting empty", file_.string(), e.what(),
+                   aside ? aside->string() : std::string("(could not move)"));
+        return;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const auto& v = it.value();
+        if (!v.is_object() || v.size() != 1) {
+            Log::warn("Preference store {}: entry '{}' is malformed and was skipped", file_.string(), it.key());
+            continue;
+        }
+        if (v.contains("int") && v["int"].is_number_integer()) {
+            int64_t x = v["int"].get<int64_t>();
+            if (x >= INT32_MIN && x <= INT32_MAX) values_[it.key()] = static_cast<int32_t>(x);
+        } else if (v.contains("float") && v["float"].is_number()) {
+            values_[it.key()] = v["float"].get<float>();
+        } else if (v.contains("string") && v["string"].is_string()) {
+            values_[it.key()] = v["string"].get<std::string>();
+        } else {
+            Log::warn("Preference store {}: entry '{}' is malformed and was skipped", file_.string(), it.key());
+        }
+    }
+}
+
+bool FilePreferenceStore::Save() {
+    nlohmann::json doc = nlohmann::json::object();
+    for (auto& [k, v] : values_) {
+        if (auto* i = std::get_if<int32_t>(&v)) doc[k] = {{"int", *i}};
+        else if (auto* f = std::get_if<float>(&v)) doc[k] = {{"float", *f}};
+        else doc[k] = {{"string", std::get<std::string>(v)}};
+    }
+    if (!AtomicFile::Write(file_, doc.dump(1))) return false;
+    dirty_ = false;
+    return true;
+}
+
+} // namespace Engine

@@ -1,0 +1,28 @@
+#include "platform/core/WallClock.h"
+
+#include <ctime>
+
+namespace Engine {
+
+namespace {
+std::shared_ptr<WallClock>& slot() {
+    static std::shared_ptr<WallClock> clock = std::make_shared<SystemWallClock>();
+    return clock;
+}
+} // namespace
+
+WallClock& WallClock::get() { return *slot(); }
+void WallClock::set(std::shared_ptr<WallClock> clock) { slot() = clock ? std::move(clock) : std::make_shared<SystemWallClock>(); }
+
+int64_t SystemWallClock::nowUnix() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+int64_t SystemWallClock::utcOffsetSeconds() const {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local.tm_gmtoff;
+}
+
+} // namespace Engine

@@ -1,0 +1,156 @@
+#pragma once
+// The world: owns every game object, runs the frame loop and the lifecycle,
+// the timed sequences, the scenes and the engine services (physics, audio, ...).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/Time.h"
+
+namespace Engine {
+
+// Where engine services hook into a frame (see docs/engine.md for the whole order).
+enum class Phase { Input, Physics, AfterUpdate, Tweens, LateSystems, Render };
+
+using HookId = uint64_t;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world static helpers (Time, singletons) read: the newest live one.
+    static World* current();
+
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    SequenceScheduler& sequences() { return *sequences_; }
+    SceneManager& scenes() { return *scenes_; }
+
+    // --- objects ---
+    GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+    // Deep copy of a subtree: components copied field by field through the type
+    // registry; references into the copied subtree point at the copies.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+
+    // At the end of this frame (or after `delay` game seconds).
+    void Destroy(GameObject* object, float delay = 0);
+    void Destroy(Component* component, float delay = 0);
+    // Now: OnDisable/OnDestroy run and handles read absent before this returns.
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+    void DontDestroyOnLoad(GameObject* object);
+
+    // Active objects only. A name, or "/Root/Child" for a path from a root.
+    GameObject* Find(std::string_view nameOrPath) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& o : objects_)
+            if (o && !o->destroyDone_ && o->sceneHandle_ != kTemplateSceneHandle && (includeInactive || o->activeInHierarchy_))
+                if (auto p = o->GetComponent<T>()) return p;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (o && !o->destroyDone_ && o->sceneHandle_ != kTemplateSceneHandle && (includeInactive || o->activeInHierarchy_))
+                for (auto p : o->GetComponents<T>()) out.push_back(p);
+        return out;
+    }
+    std::vector<GameObject*> RootObjects(int sceneHandle) const;
+    size_t objectCount() const;
+
+    // Objects created between these get Awake/OnEnable when the outermost batch
+    // ends, so a whole tree is built (and its references set) before any hook runs.
+    void BeginBatch() { ++batchDepth_; }
+    void EndBatch();
+    // Objects created between these are templates: hidden from look-ups, never
+    // awake, only copied by Instantiate.
+    void BeginTemplate() { ++templateDepth_; }
+    void EndTemplate() { --templateDepth_; }
+    static constexpr int kTemplateSceneHandle = -2;
+
+    // --- the frame ---
+    void Step(float unscaledDeltaTime);
+    HookId AddHook(Phase phase, std::function<void()> fn, int order = 0);
+    void RemoveHook(HookId id);
+
+    // --- application events ---
+    void SetPaused(bool paused);
+    void SetFocused(bool focused);
+    void Quit();
+    bool quitRequested() const { return quitRequested_; }
+    Event<bool> onApplicationPause;
+    Event<bool> onApplicationFocus;
+    Event<> onApplicationQuit;
+
+    // --- services (one per type) ---
+    template <class T> T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T> T& setService(std::shared_ptr<T> s) {
+        T& ref = *s;
+        services_[std::type_index(typeid(T))] = std::shared_ptr<void>(s, s.get());
+        return ref;
+    }
+
+    // --- internal, used by GameObject, Component and Transform ---
+    void onReparented(GameObject& object, bool wasActive);
+    int rootSiblingIndex(const GameObject& object) const;
+    void refreshActive(GameObject& object);
+    void addComponent(GameObject& object, Component& c);
+    void setComponentEnabled(Component& c, bool enabled);
+    void registerForStart(Component& c);
+
+private:
+    void awakeComponent(Component& c);
+    void activateObject(GameObject& o);
+    void deactivateObject(GameObject& o);
+    void runPendingStarts();
+    void processDestroys();
+    void destroyNow(GameObject& o);
+    void destroyNow(Component& c);
+    void markPending(GameObject& o);
+    void collectGarbage();
+    void runHooks(Phase phase);
+    void broadcast(const std::function<void(Component&)>& fn);
+
+    TimeState time_;
+    std::unique_ptr<SequenceScheduler> sequences_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::unique_ptr<SceneManager> scenes_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Ref<Component>> pendingStart_;
+    struct PendingDestroy { Ref<GameObject> object; Ref<Component> component; double due; };
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<PendingDestroy> delayedDestroy_;
+    std::vector<std::unique_ptr<GameObject>> graveObjects_;
+    std::vector<std::unique_ptr<Component>> graveComponents_;
+    std::vector<GameObject*> batch_;
+    struct Hook { HookId id; Phase phase; int order; std::function<void()> fn; };
+    std::vector<Hook> hooks_;
+    HookId nextHook_ = 0;
+    int batchDepth_ = 0;
+    int templateDepth_ = 0;
+    size_t deadCount_ = 0;
+    double fixedAccumulator_ = 0;
+    bool quitRequested_ = false;
+    bool tearingDown_ = false;
+    World* previous_ = nullptr;
+
+    friend class SceneManager;
+};
+
+} // namespace Engine
