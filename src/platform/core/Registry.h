@@ -150,7 +150,10 @@ private:
 template <class T> class FieldList {
 public:
     explicit FieldList(TypeInfo& info) : info_(info) {}
-    template <class M> FieldList& operator()(const char* name, M T::*member) {
+    // `C` may be T or a base of T, so base classes can declare their own fields.
+    template <class M, class C>
+        requires std::is_base_of_v<C, T>
+    FieldList& operator()(const char* name, M C::*member) {
         FieldInfo f;
         f.name = name;
         f.read = [member, name](void* obj, const Json& v, LoadContext& ctx) {
