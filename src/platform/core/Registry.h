@@ -90,6 +90,7 @@ struct TypeInfo {
     std::string name;
     std::vector<FieldInfo> fields;
     std::function<std::unique_ptr<Component>()> create;  // components only
+    std::function<void(const Json&, LoadContext&)> checkRecord;  // records only: read into a scratch value
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
             if (f.name == n) return &f;
@@ -118,6 +119,19 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto info = std::make_shared<TypeInfo>(buildInfo<T>(simpleName(qualifiedName)));
         info->create = [] { return std::unique_ptr<Component>(new T()); };
+        add(std::type_index(typeid(T)), info);
+        return true;
+    }
+    // Settings records: registered so content checks can find them by name.
+    template <class T> static bool registerRecord() {
+        auto info = std::make_shared<TypeInfo>(typeOf<T>());
+        info->checkRecord = [](const Json& j, LoadContext& ctx) {
+            T scratch{};
+            Json copy = j;
+            if (copy.is_object()) copy.erase("type");
+            readFields(typeOf<T>(), &scratch, copy, ctx);
+            for (auto& d : ctx.deferred) d();
+        };
         add(std::type_index(typeid(T)), info);
         return true;
     }
@@ -354,3 +368,6 @@ private:
 // Registers a component type under its simple name (the part after the last ::).
 #define BOUTIQUE_COMPONENT(T) \
     [[maybe_unused]] static const bool BOUTIQUE_CAT(boutiqueRegistered_, __LINE__) = ::Engine::Registry::registerComponent<T>(#T);
+// Registers a settings record type (loaded through Resources::LoadRecord) for content checks.
+#define BOUTIQUE_RECORD(T) \
+    [[maybe_unused]] static const bool BOUTIQUE_CAT(boutiqueRecord_, __LINE__) = ::Engine::Registry::registerRecord<T>();

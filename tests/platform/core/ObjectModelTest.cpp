@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+
+using namespace Engine;
+using TestSupport::addRecorder;
+using TestSupport::Journal;
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+
+// A registered component with references, so Instantiate can copy it.
+class Linker : public Component {
+public:
+    int value = 0;
+    Ref<GameObject> target;
+    Ref<Linker> peer;
+    std::vector<Ref<GameObject>> list;
+    static void Fields(FieldList<Linker>& f) { f("value", &Linker::value)("target", &Linker::target)("peer", &Linker::peer)("list", &Linker::list); }
+};
+BOUTIQUE_COMPONENT(Linker)
+
+class SelfDestroyer : public Component {
+public:
+    explicit SelfDestroyer(bool now) : immediate(now) {}
+    bool immediate = false;
+    void Awake() override {
+        if (immediate) world().DestroyImmediate(&gameObject());
+        else world().Destroy(&gameObject());
+    }
+};
+} // namespace
+
+TEST(ObjectModel, LifecycleOrderOverFrames) {
+    Journal j;  // outlives the world, which logs into it while tearing down
+    World w;
+    auto* g = w.CreateGameObject("A");
+    addRecorder(g, j, "A", true);
+    EXPECT_EQ(j.joined(), "A.Awake A.OnEnable");
+    j.lines.clear();
+    w.time().fixedDeltaTime = kDt;  // exactly one fixed step per frame
+    w.Step(kDt);
+    EXPECT_EQ(j.joined(), "A.Start A.FixedUpdate A.Update A.LateUpdate");
+    j.lines.clear();
+    g->SetActive(false);
+    g->SetActive(true);
+    w.Destroy(g);
+    EXPECT_EQ(j.joined(), "A.OnDisable A.OnEnable");
+    j.lines.clear();
+    w.Step(kDt);  // destruction takes effect at the end of the frame, after this frame's updates
+    EXPECT_EQ(j.joined(), "A.OnDisable A.OnDestroy");
+}
+
+TEST(ObjectModel, InactiveObjectsWakeWhenActivated) {
+    Journal j;  // outlives the world, which logs into it while tearing down
+    World w;
+    auto* parent = w.CreateGameObject("P");
+    parent->SetActive(false);
+    auto* child = w.CreateGameObject("C", &parent->transform());
+    addRecorder(child, j, "C");
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_TRUE(j.lines.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(j.joined(), "C.Awake C.OnEnable");
+    // Disabling a component does not touch Awake; enabling it again re-runs OnEnable only.
+    j.lines.clear();
+    auto* r = child->GetComponent<TestSupport::Recorder>();
+    r->setEnabled(false);
+    r->setEnabled(true);
+    EXPECT_EQ(j.joined(), "C.OnDisable C.OnEnable");
+}
+
+TEST(ObjectModel, LookupsByNameTypeAndActivity) {
+    Journal j;  // outlives the world, which logs into it while tearing down
+    World w;
+    auto* root = w.CreateGameObject("Store");
+    auto* rack = w.CreateGameObject("Rack", &root->transform());
+    auto* slot = w.CreateGameObject("Slot", &rack->transform());
+    auto* rec = addRecorder(slot, j, "S");
+    EXPECT_EQ(w.Find("Slot"), slot);
+    EXPECT_EQ(w.Find("/Store/Rack/Slot"), slot);
+    EXPECT_EQ(root->transform().Find("Rack/Slot"), &slot->transform());
+    EXPECT_EQ(root->GetComponentInChildren<TestSupport::Recorder>(), rec);
+    EXPECT_EQ(slot->GetComponentInParent<TestSupport::Recorder>(), rec);
+    EXPECT_EQ(w.FindObjectOfType<TestSupport::Recorder>(), rec);
+
+    rack->SetActive(false);
+    EXPECT_EQ(w.Find("Slot"), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<TestSupport::Recorder>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<TestSupport::Recorder>(true), rec);
+    EXPECT_EQ(w.FindObjectOfType<TestSupport::Recorder>(), nullptr);
+    EXPECT_EQ(w.FindObjectOfType<TestSupport::Recorder>(true), rec);
+    EXPECT_EQ(w.FindObjectsOfType<TestSupport::Recorder>(true).size(), 1u);
+}
+
+TEST(ObjectModel, ReparentingKeepsOrResetsWorldPose) {
+    World w;
+    auto* a = w.CreateGameObject("A");
+    a->transform().setPosition({10, 0, 0});
+    a->transform().setLocalEulerAngles({0, 90, 0});
+    a->transform().setLocalScale({2, 2, 2});
+    auto* b = w.CreateGameObject("B");
+    b->transform().setPosition({1, 2, 3});
+
+    b->transform().SetParent(&a->transform(), true);
+    Vector3 p = b->transform().position();
+    EXPECT_NEAR(p.x, 1, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+    EXPECT_NEAR(p.z, 3, 1e-4);
+    EXPECT_NEAR(b->transform().lossyScale().x, 1, 1e-4);
+
+    auto* c = w.CreateGameObject("C");
+    c->transform().setLocalPosition({1, 0, 0});
+    c->transform().SetParent(&a->transform(), false);  // keeps local values
+    p = c->transform().position();  // (1,0,0) rotated 90° about y, scaled 2, moved by 10
+    EXPECT_NEAR(p.x, 10, 1e-4);
+    EXPECT_NEAR(p.z, -2, 1e-4);
+
+    EXPECT_EQ(b->transform().GetSiblingIndex(), 0);
+    EXPECT_EQ(c->transform().GetSiblingIndex(), 1);
+    c->transform().SetAsFirstSibling();
+    EXPECT_EQ(a->transform().GetChild(0), &c->transform());
+    // A parent can't become its own descendant's child.
+    a->transform().SetParent(&c->transform());
+    EXPECT_EQ(a->transform().parent(), nullptr);
+}
+
+TEST(ObjectModel, DestructionNowAtFrameEndAndAfterDelay) {
+    World w;
+    auto* now = w.CreateGameObject("now");
+    auto* later = w.CreateGameObject("later");
+    auto* delayed = w.CreateGameObject("delayed");
+    auto* child = w.CreateGameObject("child", &later->transform());
+    Ref<GameObject> hNow(now), hLater(later), hDelayed(delayed), hChild(child);
+
+    w.DestroyImmediate(now);
+    EXPECT_FALSE(hNow);
+    EXPECT_EQ(w.Find("now"), nullptr);
+
+    w.Destroy(later);
+    EXPECT_TRUE(hLater);  // still there until the frame ends
+    EXPECT_TRUE(later->isBeingDestroyed());
+    w.Destroy(delayed, 0.5f);
+    w.Step(kDt);
+    EXPECT_FALSE(hLater);
+    EXPECT_FALSE(hChild);  // children go with their parent
+    EXPECT_TRUE(hDelayed);
+    for (int i = 0; i < 40; ++i) w.Step(kDt);
+    EXPECT_FALSE(hDelayed);
+    EXPECT_EQ(w.objectCount(), 0u);
+}
+
+TEST(ObjectModel, ObjectDestroyedInItsOwnCreationHook) {
+    for (bool immediate : {true, false}) {
+        World w;
+        Journal j;
+        w.BeginBatch();  // both components exist before any Awake, as in a loaded scene
+        auto* g = w.CreateGameObject("G");
+        Ref<GameObject> h(g);
+        g->AddComponent<SelfDestroyer>(immediate);
+        addRecorder(g, j, "R");
+        w.EndBatch();
+        w.Step(kDt);
+        EXPECT_FALSE(h) << "immediate=" << immediate;
+        // Destroyed at once: the later component never wakes. Destroyed at frame end:
+        // it wakes, but never starts.
+        EXPECT_EQ(j.joined(), immediate ? "" : "R.Awake R.OnEnable R.OnDisable R.OnDestroy") << "immediate=" << immediate;
+    }
+}
+
+TEST(ObjectModel, ComponentsAddedAndRemovedAtRunTime) {
+    Journal j;  // outlives the world, which logs into it while tearing down
+    World w;
+    w.time().fixedDeltaTime = kDt;
+    auto* g = w.CreateGameObject("G");
+    w.Step(kDt);
+    auto* r = addRecorder(g, j, "R", true);
+    Ref<Component> h(r);
+    w.Step(kDt);
+    EXPECT_EQ(j.joined(), "R.Awake R.OnEnable R.Start R.FixedUpdate R.Update R.LateUpdate");
+    j.lines.clear();
+    w.Destroy(r);
+    w.Step(kDt);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(g->GetComponent<TestSupport::Recorder>(), nullptr);
+    // Marked for destruction: no more updates, then the end-of-frame hooks.
+    EXPECT_EQ(j.joined(), "R.OnDisable R.OnDestroy");
+}
+
+TEST(ObjectModel, InstantiateCopiesSubtreeAndRepointsInnerReferences) {
+    World w;
+    auto* outside = w.CreateGameObject("Outside");
+    auto* tmpl = w.CreateGameObject("Shopper");
+    auto* hand = w.CreateGameObject("Hand", &tmpl->transform());
+    hand->transform().setLocalPosition({0.5f, 1, 0});
+    auto* root = tmpl->AddComponent<Linker>();
+    auto* inner = hand->AddComponent<Linker>();
+    root->value = 7;
+    root->target = Ref<GameObject>(hand);
+    root->peer = Ref<Linker>(inner);
+    root->list = {Ref<GameObject>(hand), Ref<GameObject>(outside)};
+    inner->target = Ref<GameObject>(outside);
+
+    auto* copy = w.Instantiate(*tmpl);
+    ASSERT_NE(copy, tmpl);
+    auto* copyHand = copy->transform().Find("Hand");
+    ASSERT_NE(copyHand, nullptr);
+    EXPECT_NE(&copyHand->gameObject(), hand);
+    EXPECT_FLOAT_EQ(copyHand->localPosition().x, 0.5f);
+    auto* c = copy->GetComponent<Linker>();
+    EXPECT_EQ(c->value, 7);
+    EXPECT_EQ(c->target.get(), &copyHand->gameObject());       // inside: re-pointed
+    EXPECT_EQ(c->peer.get(), copyHand->gameObject().GetComponent<Linker>());
+    EXPECT_EQ(c->list[0].get(), &copyHand->gameObject());
+    EXPECT_EQ(c->list[1].get(), outside);                       // outside: kept
+    EXPECT_EQ(copyHand->gameObject().GetComponent<Linker>()->target.get(), outside);
+}
+
+TEST(ObjectModel, WeakHandlesAndWorldTeardown) {
+    Ref<GameObject> h;
+    Journal j;
+    {
+        World w;
+        auto* g = w.CreateGameObject("G");
+        addRecorder(g, j, "G");
+        h = Ref<GameObject>(g);
+        EXPECT_TRUE(h);
+    }
+    EXPECT_FALSE(h);
+    EXPECT_EQ(j.joined(), "G.Awake G.OnEnable G.OnDisable G.OnDestroy");
+}
