@@ -367,7 +367,7 @@ private:
 #define BOUTIQUE_CAT(a, b) BOUTIQUE_CAT2(a, b)
 // Registers a component type under its simple name (the part after the last ::).
 #define BOUTIQUE_COMPONENT(T) \
-    [[maybe_unused]] static const bool BOUTIQUE_CAT(boutiqueRegistered_, __LINE__) = ::Engine::Registry::registerComponent<T>(#T);
+    [[maybe_unused]] static const bool BOUTIQUE_CAT(boutiqueRegistered_, __COUNTER__) = ::Engine::Registry::registerComponent<T>(#T);
 // Registers a settings record type (loaded through Resources::LoadRecord) for content checks.
 #define BOUTIQUE_RECORD(T) \
-    [[maybe_unused]] static const bool BOUTIQUE_CAT(boutiqueRecord_, __LINE__) = ::Engine::Registry::registerRecord<T>();
+    [[maybe_unused]] static const bool BOUTIQUE_CAT(boutiqueRecord_, __COUNTER__) = ::Engine::Registry::registerRecord<T>();
