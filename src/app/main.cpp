@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/Options.h"
+#include "app/RunReport.h"
 #include "platform/core/Content.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
@@ -27,20 +28,21 @@ int runHeadless(const App::Options& o) {
     Engine::World world;
     Engine::SceneLoader::RegisterContentScenes(world);
     Engine::Time::state().targetFrameRate = 60;
-    if (auto* first = world.scenes().GetSceneAt(0); first && first->name() == "Untitled") {
-        // Load the first scene of the build, if the content has one.
-    }
     const float dt = 1.0f / 60.0f;
     const double limit = o.seconds.value_or(10.0);
+    App::RunReport report;
     auto wallStart = std::chrono::steady_clock::now();
     uint64_t frames = 0;
     while (world.time().unscaledTime + 1e-9 < limit && !world.quitRequested()) {
+        auto t0 = std::chrono::steady_clock::now();
         world.Step(dt);
+        report.AddFrame(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         ++frames;
     }
     world.Quit();
     Engine::PreferenceStore::Get().Save();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (!o.report.empty() && !report.Write(o.report, world.time().unscaledTime, wall)) return 1;
     std::printf("boutique: headless run of %.2f game seconds, %llu frames, %.3f s wall (%.0fx real time), %zu objects\n",
                 world.time().unscaledTime, static_cast<unsigned long long>(frames), wall,
                 wall > 0 ? world.time().unscaledTime / wall : 0.0, world.objectCount());
