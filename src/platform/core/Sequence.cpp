@@ -50,23 +50,23 @@ std::suspend_always Sequence::promise_type::park(WaitKind kind) {
     return {};
 }
 
-std::suspend_always Sequence::promise_type::await_transform(WaitForSeconds w) {
+std::suspend_always Sequence::promise_type::await_transform(const WaitForSeconds& w) {
     until = (scheduler ? scheduler->time().time : 0) + w.seconds;
     return park(WaitKind::GameTime);
 }
 
-std::suspend_always Sequence::promise_type::await_transform(WaitForSecondsRealtime w) {
+std::suspend_always Sequence::promise_type::await_transform(const WaitForSecondsRealtime& w) {
     until = (scheduler ? scheduler->time().realtimeSinceStartup : 0) + w.seconds;
     return park(WaitKind::RealTime);
 }
 
-std::suspend_always Sequence::promise_type::await_transform(WaitUntil w) {
-    condition = std::move(w.condition);
+std::suspend_always Sequence::promise_type::await_transform(const WaitUntil& w) {
+    condition = w.condition;
     return park(WaitKind::Until);
 }
 
-std::suspend_always Sequence::promise_type::await_transform(WaitWhile w) {
-    condition = std::move(w.condition);
+std::suspend_always Sequence::promise_type::await_transform(const WaitWhile& w) {
+    condition = w.condition;
     return park(WaitKind::While);
 }
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,24 @@ class SequenceScheduler;
 
 struct WaitForSeconds { float seconds; };
 struct WaitForSecondsRealtime { float seconds; };
-struct WaitUntil { std::function<bool()> condition; };
-struct WaitWhile { std::function<bool()> condition; };
+// GCC 12 destroys a temporary lambda inside a co_await expression twice when the
+// lambda owns something (a captured shared_ptr, string, vector...). So a condition
+// written in place may only capture references, pointers and plain values; bind a
+// lambda that owns things to a local first: `auto ready = [p] {...}; co_await WaitUntil{ready};`
+template <class F>
+constexpr void checkConditionTemporary() {
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_reference_t<F>>,
+                  "a condition lambda written inside co_await must not own its captures (see Sequence.h)");
+}
+struct WaitUntil {
+    template <class F> explicit WaitUntil(F&& f) : condition(std::forward<F>(f)) { checkConditionTemporary<F>(); }
+    std::function<bool()> condition;
+};
+struct WaitWhile {
+    template <class F> explicit WaitWhile(F&& f) : condition(std::forward<F>(f)) { checkConditionTemporary<F>(); }
+    std::function<bool()> condition;
+};
+
 struct NextFrame {};
 
 // Shared between a running sequence, its handles and anyone waiting on it.
@@ -96,10 +113,10 @@ public:
         void unhandled_exception();
 
         // Every wait parks the coroutine; the scheduler decides when it goes on.
-        std::suspend_always await_transform(WaitForSeconds w);
-        std::suspend_always await_transform(WaitForSecondsRealtime w);
-        std::suspend_always await_transform(WaitUntil w);
-        std::suspend_always await_transform(WaitWhile w);
+        std::suspend_always await_transform(const WaitForSeconds& w);
+        std::suspend_always await_transform(const WaitForSecondsRealtime& w);
+        std::suspend_always await_transform(const WaitUntil& w);
+        std::suspend_always await_transform(const WaitWhile& w);
         std::suspend_always await_transform(NextFrame);
         std::suspend_always await_transform(const SequenceHandle& h);
         template <class T> std::suspend_always yield_value(T&& value) {
