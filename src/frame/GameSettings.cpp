@@ -4,6 +4,7 @@
 
 #include "platform/core/Content.h"
 #include "platform/core/World.h"
+#include "platform/sdk/Pelmora.h"
 
 namespace Brindlex::Settings {
 
@@ -11,6 +12,8 @@ std::optional<std::string> GameSettings::GetRollerSpriteByLevel(int level) const
     if (level < 0 || static_cast<size_t>(level) >= rollerSprites.size()) return std::nullopt;
     return rollerSprites[static_cast<size_t>(level)];
 }
+
+void GameSettings::Initialize() { ApplyCohort(Engine::Pelmora::GetPlayerCohort()); }
 
 void GameSettings::ApplyCohort(const std::optional<std::string>& cohort) {
     std::pair<const char*, bool GameSettings::*> table[] = {

@@ -159,6 +159,9 @@ public:
     // The icon of a roller level; absent past the end of the list.
     std::optional<std::string> GetRollerSpriteByLevel(int level) const;
 
+    // Applies the cohort switches for the SDK's cohort of this player; called
+    // once the remote settings are read.
+    void Initialize();
     // The cohort switches: all off, then the one flag named by the cohort
     // (exact, case-sensitive match) on; no name or another name sets none.
     void ApplyCohort(const std::optional<std::string>& cohort);
