@@ -42,7 +42,14 @@ void Pelmora::Install(std::shared_ptr<PelmoraBackend> backend) {
 
 PelmoraBackend* Pelmora::backend() { return state().backend.get(); }
 
+namespace {
+// Marks a world the SDK already ticks on, so attaching twice ticks once.
+struct PelmoraAttachment {};
+} // namespace
+
 void Pelmora::Attach(World& world) {
+    if (world.service<PelmoraAttachment>()) return;
+    world.setService(std::make_shared<PelmoraAttachment>());
     World* w = &world;
     world.AddHook(Phase::LateSystems, [w] { Pelmora::Update(w->time().unscaledDeltaTime); }, 100);
 }
