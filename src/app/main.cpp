@@ -7,12 +7,15 @@
 
 #include "app/Options.h"
 #include "app/RunReport.h"
+#include "frame/GameBoot.h"
 #include "platform/core/Content.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/sdk/DesktopPelmoraBackend.h"
+#include "platform/sdk/Pelmora.h"
 
 namespace fs = std::filesystem;
 
@@ -26,8 +29,8 @@ fs::path exeDir() {
 
 int runHeadless(const App::Options& o) {
     Engine::World world;
-    Engine::SceneLoader::RegisterContentScenes(world);
     Engine::Time::state().targetFrameRate = 60;
+    Brindlex::Utilities::GameBoot::Boot(world);
     const float dt = 1.0f / 60.0f;
     const double limit = o.seconds.value_or(10.0);
     App::RunReport report;
@@ -59,6 +62,8 @@ int main(int argc, char** argv) {
     Engine::Resources::SetRoot(o.contentDir.empty() ? exeDir() / "content" : fs::path(o.contentDir));
     Engine::DataFolder::Set(o.dataDir.empty() ? Engine::DataFolder::DefaultPath() : fs::path(o.dataDir));
     Engine::PreferenceStore::Set(std::make_shared<Engine::FilePreferenceStore>(Engine::DataFolder::File("prefs.json")));
+    Engine::Pelmora::Install(std::make_shared<Engine::DesktopPelmoraBackend>(
+        Engine::DesktopPelmoraBackend::Options{o.cohort, o.remoteConfig, Engine::DataFolder::Path()}));
 
     if (!o.headless) {
         std::fprintf(stderr, "boutique: the window is not built yet; run with --headless\n");

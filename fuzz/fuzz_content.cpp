@@ -1,0 +1,47 @@
+// Feeds arbitrary text to the content loaders: as a scene built into a world,
+// and as the game's settings records read through the resource override.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "frame/GameSettings.h"
+#include "frame/GeneralSettings.h"
+#include "frame/LevelsSettings.h"
+#include "platform/core/Content.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace {
+struct QuietLog : Engine::LogSink {
+    void write(Engine::LogLevel, const std::string&) override {}
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool once = [] {
+        Engine::Log::setSink(std::make_shared<QuietLog>());
+        Engine::Resources::SetRoot("/nonexistent-boutique-content");
+        return true;
+    }();
+    (void)once;
+    std::string text(reinterpret_cast<const char*>(data), size);
+
+    Engine::Json doc;
+    try {
+        doc = Engine::Json::parse(text);
+    } catch (const std::exception&) {
+        doc = Engine::Json();
+    }
+    if (!doc.is_discarded()) {
+        Engine::World world;
+        Engine::SceneLoader::Build(world, doc, "fuzz.json");
+        world.Step(1.0f / 60.0f);
+    }
+
+    Engine::Resources::SetOverride("Settings/Fuzz.json", text);
+    (void)Engine::Resources::LoadRecord<Brindlex::Settings::GameSettings>("Settings/Fuzz");
+    (void)Engine::Resources::LoadRecord<Brindlex::Settings::GeneralSettings>("Settings/Fuzz");
+    (void)Engine::Resources::LoadRecord<Brindlex::Settings::LevelsSettings>("Settings/Fuzz");
+    Engine::Resources::ClearOverrides();
+    return 0;
+}

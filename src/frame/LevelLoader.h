@@ -1,0 +1,54 @@
+#pragma once
+// Adds the current store's level scene on top of the core gameplay scene and
+// announces when it is in place.
+#include <functional>
+#include <string>
+
+#include "frame/LevelsSettings.h"
+#include "frame/Singleton.h"
+#include "platform/core/Event.h"
+#include "services/RemoteSettingsConfig.h"
+
+namespace Brindlex::Gameplay {
+
+class LevelLoader : public Brindlex::Utilities::Singleton<LevelLoader> {
+public:
+    // The settings in force; the overworld's meta loader hands over its own.
+    Brindlex::Settings::LevelsSettings* levelsSettings = nullptr;
+    // Raised once the level scene has finished loading.
+    Engine::Event<> OnLevelLoad;
+
+    bool IsLoading() const { return isLoading_; }
+    const std::string& currentLevelScene() const { return currentLevelScene_; }
+
+    // "Level N" plus at most one variant suffix: " GoalAB" for the level-goal
+    // cohort, else on the first level of the rotation " Shorter" or " New Onboarding".
+    static std::string LevelSceneName(int levelPrefabNumber, bool levelGoal, bool firstOfRotation,
+                                      const Quillo::Configs::RemoteSettingsConfig& remote);
+
+    // Where the overworld's meta loader plugs in: the store building the player
+    // is in. Without one, the store follows the saved level number.
+    struct MetaSource {
+        std::function<int()> levelPrefabNumber;
+        std::function<Brindlex::Settings::LevelsSettings*()> levelsSettings;
+    };
+    static inline MetaSource metaSource;
+
+    void IncrementLevel(bool reloadScene);
+    void DecrementLevel(bool reloadScene);
+    Engine::Sequence UnloadScene();
+    void ChangeLevelSettings(Brindlex::Settings::LevelsSettings* newLevelSettings) { levelsSettings = newLevelSettings; }
+
+    void Awake() override;
+    void Start() override;
+
+    static void Fields(Engine::FieldList<LevelLoader>& f) { Singleton<LevelLoader>::Fields(f); }
+
+private:
+    Engine::Sequence Load();
+    Engine::Sequence Reload();
+    bool isLoading_ = false;
+    std::string currentLevelScene_;
+};
+
+} // namespace Brindlex::Gameplay
