@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
+#include <iterator>
+
 #include "platform/core/Numbers.h"
 
 namespace Brindlex::System::Progression {
@@ -230,10 +234,192 @@ Json ProgressSerializer::ToJson(const PlayerProgress& p) {
     return o;
 }
 
-std::string ProgressSerializer::ToText(const PlayerProgress& progress) {
-    std::string text = ToJson(progress).dump(2, ' ', false, Engine::Json::error_handler_t::replace);
-    text += '\n';
-    return text;
+namespace {
+
+// The file text written straight from the records: the same text as the tree's
+// two-space pretty print, without building the tree (a save is then a few
+// string appends instead of thousands of small allocations).
+class TextWriter {
+public:
+    std::string out;
+
+    void open(char c) {
+        out += c;
+        ++depth_;
+        first_ = true;
+    }
+    void close(char c) {
+        --depth_;
+        if (first_) {  // empty: "[]" / "{}"
+            out += c;
+        } else {
+            newline();
+            out += c;
+        }
+        first_ = false;
+    }
+    void key(const char* k) {
+        item();
+        out += '"';
+        out += k;
+        out += "\": ";
+    }
+    void item() {
+        if (!first_) out += ',';
+        newline();
+        first_ = false;
+    }
+    void value(int64_t v) { fmt::format_to(std::back_inserter(out), "{}", v); }
+    void value(bool v) { out += v ? "true" : "false"; }
+    void value(float v) { out += Json(static_cast<double>(v)).dump(); }
+    void null() { out += "null"; }
+    void value(const std::string& v) {
+        bool plain = true;
+        for (unsigned char c : v)
+            if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+                plain = false;
+                break;
+            }
+        if (plain) {
+            out += '"';
+            out += v;
+            out += '"';
+        } else {
+            out += Json(v).dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+    }
+
+    template <class T> void member(const char* k, const T& v) {
+        key(k);
+        value(v);
+    }
+    void member(const char* k, int32_t v) { member(k, static_cast<int64_t>(v)); }
+
+    void strings(const char* k, const std::vector<std::string>& list) {
+        key(k);
+        open('[');
+        for (const auto& s : list) {
+            item();
+            value(s);
+        }
+        close(']');
+    }
+    void ints(const char* k, const std::vector<int32_t>& list) {
+        key(k);
+        open('[');
+        for (int32_t v : list) {
+            item();
+            value(static_cast<int64_t>(v));
+        }
+        close(']');
+    }
+    void buildStates(const char* k, const std::vector<BuildState>& list) {
+        key(k);
+        open('[');
+        for (const auto& b : list) {
+            item();
+            open('{');
+            member("BuildableName", b.BuildableName);
+            member("MoneyToComplete", b.MoneyToComplete);
+            close('}');
+        }
+        close(']');
+    }
+
+private:
+    void newline() {
+        out += '\n';
+        out.append(static_cast<size_t>(depth_) * 2, ' ');
+    }
+    int depth_ = 0;
+    bool first_ = true;
+};
+
+void writeLevel(TextWriter& w, const LevelProgress& l) {
+    w.open('{');
+    w.member("CashboxMoney", l.CashboxMoney);
+    w.member("CashierBought", l.CashierBought);
+    w.ints("AssistantsGrades", l.AssistantsGrades);
+    w.member("RacksGrade", l.RacksGrade);
+    w.member("AssistantsSpeedGrade", l.AssistantsSpeedGrade);
+    w.member("AssistantsBagsCapacityGrade", l.AssistantsBagsCapacityGrade);
+    w.member("CustomersBags", l.CustomersBags);
+    w.member("CustomersSpeed", l.CustomersSpeed);
+    w.member("CustomersCash", l.CustomersCash);
+    w.member("VIPChance", l.VIPChance);
+    w.member("VIPCash", l.VIPCash);
+    w.key("SaleCooldown");
+    if (l.SaleCooldown) w.value(*l.SaleCooldown);
+    else w.null();
+    w.member("OfflineEarningsIncomes", l.OfflineEarningsIncomes);
+    w.member("OfflineEarningsSpeed", l.OfflineEarningsSpeed);
+    w.member("OfflineEarningsCapacity", l.OfflineEarningsCapacity);
+    w.strings("BuiltObjects", l.BuiltObjects);
+    w.key("RacksItemsState");
+    w.open('[');
+    for (const auto& r : l.RacksItemsState) {
+        w.item();
+        w.open('{');
+        w.member("RackName", r.RackName);
+        w.member("Items", r.Items);
+        w.close('}');
+    }
+    w.close(']');
+    w.key("StockGradesState");
+    w.open('[');
+    for (const auto& s : l.StockGradesState) {
+        w.item();
+        w.open('{');
+        w.member("StockName", s.StockName);
+        w.member("StockMaxMoneyGrade", s.StockMaxMoneyGrade);
+        w.member("StockMoneyGainTimeGrade", s.StockMoneyGainTimeGrade);
+        w.close('}');
+    }
+    w.close(']');
+    w.buildStates("BuildsState", l.BuildsState);
+    w.strings("CollectedMoneyHeaps", l.CollectedMoneyHeaps);
+    w.close('}');
+}
+
+} // namespace
+
+std::string ProgressSerializer::ToText(const PlayerProgress& p) {
+    TextWriter w;
+    w.out.reserve(4096 + p.LevelsProgress.size() * 2048);
+    w.open('{');
+    w.member("Money", p.Money);
+    w.member("PlayerBagsCapacityGrade", p.PlayerBagsCapacityGrade);
+    w.member("BagsTakeTimeGrade", p.BagsTakeTimeGrade);
+    w.member("RollerSpeedGrade", p.RollerSpeedGrade);
+    w.member("TeleportCooldownGrade", p.TeleportCooldownGrade);
+    w.key("LevelsProgress");
+    w.open('[');
+    for (const auto& l : p.LevelsProgress) {
+        w.item();
+        writeLevel(w, l);
+    }
+    w.close(']');
+    w.member("GoldBars", p.GoldBars);
+    w.member("XP_LEVEL_OLD", p.XP_LEVEL_OLD);
+    w.member("XP_LEVEL_CURRENT", p.XP_LEVEL_CURRENT);
+    w.member("XP_POINTS", p.XP_POINTS);
+    w.member("FAKE_NEXT_XP_MILESTONE", p.FAKE_NEXT_XP_MILESTONE);
+    w.member("FAKE_PAST_XP_MILESTONE", p.FAKE_PAST_XP_MILESTONE);
+    w.strings("GlobalBuiltObjects", p.GlobalBuiltObjects);
+    w.buildStates("GlobalBuildsState", p.GlobalBuildsState);
+    w.key("LastPositionInOverworld");
+    w.open('{');
+    w.member("x", p.LastPositionInOverworld.x);
+    w.member("y", p.LastPositionInOverworld.y);
+    w.member("z", p.LastPositionInOverworld.z);
+    w.close('}');
+    w.member("LastMoneyReward", p.LastMoneyReward);
+    w.member("LastGoldReward", p.LastGoldReward);
+    w.member("XP_LAST_AMOUNT_ADDED", p.XP_LAST_AMOUNT_ADDED);
+    w.member("UnlockedShops", p.UnlockedShops);
+    w.close('}');
+    w.out += '\n';
+    return std::move(w.out);
 }
 
 void ProgressSerializer::UpgradeOlderFile(Json& root) {

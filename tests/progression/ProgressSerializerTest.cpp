@@ -157,3 +157,19 @@ TEST(ProgressSerializer, RejectsWhatNoBuildWrote) {
     };
     for (const char* text : cases) EXPECT_THROW(ProgressSerializer::Parse(text), ProgressFormatError) << text;
 }
+
+TEST(ProgressSerializer, FileTextIsTheTreesPrettyPrint) {
+    PlayerProgress p;
+    p.Money = std::numeric_limits<int64_t>::max();
+    p.LastPositionInOverworld = {0.1f, -3.0f, 1e-7f};
+    p.GlobalBuiltObjects = {"Shop \"Jeans\"", "Back\\slash", "Tab\there", "Ünïcode ✓", ""};
+    p.GlobalBuildsState = {{"Statue", 5}};
+    p.LevelsProgress.resize(17);
+    p.LevelsProgress[3].SaleCooldown = "12/31/2026 23:59:59";
+    p.LevelsProgress[3].AssistantsGrades = {1, 2};
+    p.LevelsProgress[3].RacksItemsState = {{"Rack 1", 4}};
+    p.LevelsProgress[3].StockGradesState = {{"Stock", 1, 2}};
+    p.LevelsProgress[16].CollectedMoneyHeaps = {"Heap"};
+    EXPECT_EQ(ProgressSerializer::ToText(p), ProgressSerializer::ToJson(p).dump(2) + "\n");
+    EXPECT_EQ(ProgressSerializer::Parse(ProgressSerializer::ToText(p)), p);
+}
