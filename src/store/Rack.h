@@ -44,8 +44,11 @@ public:
     const std::string& labelText() const { return labelText_; }
     bool countedInShopLimit() const { return counted_; }
 
-    const Engine::Ref<Customer>& GetCustomer() const { return customer_; }
-    void SetCustomer(Engine::Ref<Customer> c) { customer_ = std::move(c); }
+    // The shopper that claimed this rack. Claims are kept as components so this
+    // header needs no Customer; a Customer* converts on the caller's side.
+    template <class C = Customer> C* GetCustomer() const { return static_cast<C*>(customer_.get()); }
+    const Engine::Ref<Engine::Component>& claimant() const { return customer_; }
+    void SetCustomer(Engine::Ref<Engine::Component> c) { customer_ = std::move(c); }
     bool IsBusy() const { return isBusy_; }
     void SetBusy(bool busy) { isBusy_ = busy; }
     bool isReplenishing() const { return isReplenishing_; }
@@ -85,7 +88,7 @@ private:
     Engine::Sequence Grow(Engine::Ref<Engine::GameObject> target, Engine::Vector3 scale, float delay, float duration);
     PlayerInventory* Inventory();
 
-    Engine::Ref<Customer> customer_;
+    Engine::Ref<Engine::Component> customer_;
     std::vector<Engine::Ref<Engine::GameObject>> itemsToEnable;
     std::vector<Engine::Vector3> slotScales_;
     std::string labelText_;

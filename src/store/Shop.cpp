@@ -55,11 +55,11 @@ void Shop::DecrementMaxCustomersInShopCount() {
     --maxCustomersInShopCount;
 }
 
-bool Shop::TakePlace(const Engine::Ref<Customer>& customer, Rack*& rack) {
+bool Shop::TakePlace(const Engine::Ref<Engine::Component>& customer, Rack*& rack) {
     rack = nullptr;
     std::vector<Rack*> free;
     for (auto& r : racks)
-        if (r && r->gameObject().activeInHierarchy() && !r->GetCustomer() && !r->IsEmpty()) free.push_back(r.get());
+        if (r && r->gameObject().activeInHierarchy() && !r->claimant() && !r->IsEmpty()) free.push_back(r.get());
     if (free.empty()) return false;
     rack = free[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(free.size())))];
     rack->SetCustomer(customer);
@@ -70,11 +70,11 @@ void Shop::FreePlace(Rack* rack) {
     if (rack) rack->SetCustomer(nullptr);
 }
 
-void Shop::FreePlace(Rack* rack, const Engine::Ref<Customer>& customer) {
-    if (rack && customer && rack->GetCustomer() == customer) rack->SetCustomer(nullptr);
+void Shop::FreePlace(Rack* rack, const Engine::Ref<Engine::Component>& customer) {
+    if (rack && customer && rack->claimant() == customer) rack->SetCustomer(nullptr);
 }
 
-void Shop::ReleaseCustomer(const Engine::Ref<Customer>& customer) {
+void Shop::ReleaseCustomer(const Engine::Ref<Engine::Component>& customer) {
     for (auto& r : racks) FreePlace(r.get(), customer);
 }
 

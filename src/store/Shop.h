@@ -49,13 +49,13 @@ public:
 
     // A random rack that is active, unclaimed and stocked, now claimed by `customer`.
     // False (and rack null) when there is none: the shopper must walk out.
-    bool TakePlace(const Engine::Ref<Customer>& customer, Rack*& rack);
+    bool TakePlace(const Engine::Ref<Engine::Component>& customer, Rack*& rack);
     void FreePlace(Rack* rack);
     // Frees `rack` only if `customer` holds it, so a late or repeated call cannot
     // release another shopper's claim.
-    void FreePlace(Rack* rack, const Engine::Ref<Customer>& customer);
+    void FreePlace(Rack* rack, const Engine::Ref<Engine::Component>& customer);
     // Frees every claim `customer` holds; harmless when it holds none.
-    void ReleaseCustomer(const Engine::Ref<Customer>& customer);
+    void ReleaseCustomer(const Engine::Ref<Engine::Component>& customer);
 
     void SaveRacksAndBuildsStateProgress();
     void SetActiveRacksNewGrade(int) {}
