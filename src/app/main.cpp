@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "app/Options.h"
 #include "platform/core/Content.h"
@@ -12,6 +13,9 @@
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/window/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -23,9 +27,22 @@ fs::path exeDir() {
     return ec ? fs::current_path() : p.parent_path();
 }
 
+// Registers the content scenes and loads the one asked for with --scene.
+bool loadStartScene(Engine::World& world, const App::Options& o) {
+    Engine::SceneLoader::RegisterContentScenes(world);
+    if (o.scene.empty()) return true;
+    if (!world.scenes().HasScene(o.scene)) {
+        std::fprintf(stderr, "boutique: there is no scene \"%s\" in the content folder\n", o.scene.c_str());
+        return false;
+    }
+    world.scenes().LoadScene(o.scene);
+    return true;
+}
+
 int runHeadless(const App::Options& o) {
     Engine::World world;
-    Engine::SceneLoader::RegisterContentScenes(world);
+    Engine::RenderSystem::Install(world);  // null backend: same culling and sorting, no drawing
+    if (!loadStartScene(world, o)) return 2;
     Engine::Time::state().targetFrameRate = 60;
     if (auto* first = world.scenes().GetSceneAt(0); first && first->name() == "Untitled") {
         // Load the first scene of the build, if the content has one.
@@ -47,6 +64,69 @@ int runHeadless(const App::Options& o) {
     return 0;
 }
 
+int runWindow(const App::Options& o) {
+    const bool screenshot = !o.screenshot.empty();
+    Engine::WindowOptions wo;
+    wo.vsync = !screenshot;
+    wo.pauseOnFocusLoss = !screenshot;
+    std::string error;
+    std::shared_ptr<Engine::Window> window = Engine::Window::Create(wo, error);
+    if (!window) {
+        std::fprintf(stderr, "boutique: cannot open the game window: %s\nboutique: run with --headless to play without a window.\n", error.c_str());
+        return 3;
+    }
+    Engine::World world;
+    auto backend = Engine::GlRenderBackend::Create(error);
+    if (!backend) {
+        std::fprintf(stderr, "boutique: cannot draw in the game window: %s\nboutique: run with --headless to play without a window.\n", error.c_str());
+        return 3;
+    }
+    auto& renderer = Engine::RenderSystem::Install(world, std::move(backend));
+    world.setService(window);
+    if (!loadStartScene(world, o)) return 2;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    uint64_t frames = 0;
+    while (!world.quitRequested()) {
+        window->PollEvents(world);
+        if (world.quitRequested()) break;
+        if (window->paused()) {
+            // In the background like a phone app: no frames until focus returns.
+            window->WaitEvents(world, 100);
+            last = Clock::now();
+            continue;
+        }
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // Screenshots step a fixed 1/60 s so the picture does not depend on the machine.
+        if (screenshot) dt = 1.0f / 60.0f;
+        dt = std::min(dt, world.time().maximumDeltaTime);
+        world.Step(dt);
+        ++frames;
+        if (screenshot && frames >= static_cast<uint64_t>(o.frames)) {
+            Engine::Texture2D shot(Engine::Screen::width(), Engine::Screen::height());
+            if (!renderer.backend().ReadPixels(shot) || !shot.SavePng(o.screenshot)) {
+                std::fprintf(stderr, "boutique: could not save the screenshot to %s\n", o.screenshot.c_str());
+                return 4;
+            }
+            std::printf("boutique: saved a %dx%d screenshot after %llu frames to %s\n", shot.width(), shot.height(),
+                        static_cast<unsigned long long>(frames), o.screenshot.c_str());
+            break;
+        }
+        window->SwapBuffers();
+        const int target = world.time().targetFrameRate;
+        if (!screenshot && target > 0 && !window->vsync()) {
+            auto due = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+            if (Clock::now() < due) std::this_thread::sleep_until(due);
+        }
+    }
+    world.Quit();
+    Engine::PreferenceStore::Get().Save();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -58,9 +138,6 @@ int main(int argc, char** argv) {
     Engine::DataFolder::Set(o.dataDir.empty() ? Engine::DataFolder::DefaultPath() : fs::path(o.dataDir));
     Engine::PreferenceStore::Set(std::make_shared<Engine::FilePreferenceStore>(Engine::DataFolder::File("prefs.json")));
 
-    if (!o.headless) {
-        std::fprintf(stderr, "boutique: the window is not built yet; run with --headless\n");
-        return 2;
-    }
+    if (!o.headless) return runWindow(o);
     return runHeadless(o);
 }
