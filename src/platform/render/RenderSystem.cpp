@@ -76,7 +76,9 @@ void RenderSystem::RenderFrame() {
     cameras_.clear();
     for (Camera* c : reg.cameras())
         if (c->isActiveAndEnabled()) cameras_.push_back(c);
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: a handful of cameras, stable, and no scratch allocation.
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) std::swap(cameras_[j], cameras_[j - 1]);
     const Light* light = nullptr;
     for (Light* l : reg.lights())
         if (l->isActiveAndEnabled()) { light = l; break; }

@@ -93,29 +93,34 @@ void Window::handle(const SDL_Event& e, World& world) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED: updateScreen(); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    if (focused_ && options_.pauseOnFocusLoss) {
-                        focused_ = false;
-                        world.SetFocused(false);
-                        paused_ = true;
-                        world.SetPaused(true);
-                    }
-                    break;
+                case SDL_WINDOWEVENT_MINIMIZED: SetFocus(world, false); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED:
-                    if (!focused_) {
-                        focused_ = true;
-                        paused_ = false;
-                        world.SetPaused(false);
-                        world.SetFocused(true);
-                    }
-                    break;
+                case SDL_WINDOWEVENT_RESTORED: SetFocus(world, true); break;
                 default: break;
             }
             break;
         default: break;
     }
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(e);
+}
+
+void Window::SetFocus(World& world, bool focused) {
+    if (focused == focused_ || !options_.pauseOnFocusLoss) return;
+    focused_ = focused;
+    paused_ = !focused;
+    if (!focused) {
+        world.SetFocused(false);
+        world.SetPaused(true);
+    } else {
+        world.SetPaused(false);
+        world.SetFocused(true);
+    }
+}
+
+void Window::RequestClose() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
 }
 
 void Window::PollEvents(World& world) {

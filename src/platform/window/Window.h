@@ -37,6 +37,11 @@ public:
     // Sleeps until an event arrives or `ms` pass (used while paused).
     void WaitEvents(World& world, int ms);
     void SwapBuffers();
+    // What a focus change does (the event handler calls it): losing focus raises
+    // focus(false) then pause(true); regaining it pause(false) then focus(true).
+    void SetFocus(World& world, bool focused);
+    // Asks the window to close, as the window manager would: the next PollEvents quits the world.
+    void RequestClose();
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
     bool paused() const { return paused_; }

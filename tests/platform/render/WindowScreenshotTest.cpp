@@ -72,9 +72,11 @@ Color Sample(const Texture2D& img, float x, float y) {
 TEST_F(ProgramTest, ScreenshotOfRenderTestShowsEachObjectWhereTheCameraPutsIt) {
     if (std::getenv("BOUTIQUE_SANITIZED")) GTEST_SKIP() << "Mesa under the sanitizers is too slow and noisy";
     fs::path shot = dir / "shot.png";
-    RunResult run = RunProgram("xvfb-run -a -s \"-screen 0 540x960x24\" env LIBGL_ALWAYS_SOFTWARE=1 " +
-                            Program("--scene RenderTest --frames 5 --screenshot '" + shot.string() + "'"),
-                        dir);
+    const std::string command = "xvfb-run -a -s \"-screen 0 540x960x24\" env LIBGL_ALWAYS_SOFTWARE=1 " +
+                                Program("--scene RenderTest --frames 5 --screenshot '" + shot.string() + "'");
+    RunResult run = RunProgram(command, dir);
+    // xvfb-run -a can lose the race for a display number to a parallel test; try again then.
+    for (int i = 0; i < 2 && run.exitCode != 0 && run.output.find("boutique:") == std::string::npos; ++i) run = RunProgram(command, dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto img = Texture2D::LoadPng(shot);
     ASSERT_TRUE(img);
