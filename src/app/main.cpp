@@ -116,8 +116,11 @@ int runWindow(const App::Options& o) {
             break;
         }
         window->SwapBuffers();
+        // Vsync paces us when the display is not faster than the target; otherwise
+        // (no vsync, a 120 Hz display, a 30 fps quality level) we sleep to the target.
         const int target = world.time().targetFrameRate;
-        if (!screenshot && target > 0 && !window->vsync()) {
+        const int refresh = window->refreshRate();
+        if (!screenshot && target > 0 && (!window->vsync() || refresh == 0 || target < refresh - 1)) {
             auto due = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
             if (Clock::now() < due) std::this_thread::sleep_until(due);
         }

@@ -46,6 +46,7 @@ public:
     bool fullscreen() const { return fullscreen_; }
     bool paused() const { return paused_; }
     bool vsync() const { return vsync_; }
+    int refreshRate() const;  // of the display the window is on; 0 when unknown
     int drawableWidth() const;
     int drawableHeight() const;
 
