@@ -1,5 +1,6 @@
 #include "platform/render/GlRenderBackend.h"
 
+#include <SDL2/SDL_video.h>
 #include <epoxy/gl.h>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -175,6 +176,8 @@ struct GlRenderBackend::Impl {
     int width = 0, height = 0;
 
     ~Impl() {
+        // With the context gone its objects went with it; calling GL now would abort.
+        if (!SDL_GL_GetCurrentContext()) return;
         for (auto& [id, m] : meshes) release(m);
         for (auto& [p, t] : textures) glDeleteTextures(1, &t.id);
         glDeleteTextures(1, &white);

@@ -100,12 +100,17 @@ protected:
         camera->orthographicSize = 1;
         camera->backgroundColor = {0, 0, 0, 1};
     }
+    void TearDown() override {
+        worldPtr.reset();  // the renderer lets go of its GL objects while the context lives
+        WindowTest::TearDown();
+    }
     Color Pixel(int x, int y) {
         Texture2D shot(Screen::width(), Screen::height());
         EXPECT_TRUE(renderer->backend().ReadPixels(shot));
         return shot.GetPixel(x, y);
     }
-    World world;
+    std::unique_ptr<World> worldPtr = std::make_unique<World>();
+    World& world = *worldPtr;
     RenderSystem* renderer = nullptr;
     Camera* camera = nullptr;
 };
