@@ -142,5 +142,9 @@ int main(int argc, char** argv) {
     Engine::PreferenceStore::Set(std::make_shared<Engine::FilePreferenceStore>(Engine::DataFolder::File("prefs.json")));
 
     if (!o.headless) return runWindow(o);
+    if (!o.screenshot.empty()) {
+        std::fprintf(stderr, "boutique: --screenshot needs the window; run it without --headless\n");
+        return 2;
+    }
     return runHeadless(o);
 }
