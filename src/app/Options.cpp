@@ -16,6 +16,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--remote-config", o.remoteConfig, "JSON file overlaying content/remote_config.json");
     app.add_option("--screenshot", o.screenshot, "Render --frames frames in the window, save a PNG here and exit");
     app.add_option("--frames", o.frames, "Frames to render before --screenshot is taken")->check(CLI::PositiveNumber);
+    app.add_option("--scene", o.scene, "Load this content scene (content/scenes/NAME.json) at start");
     app.add_option("--report", o.report, "Write a JSON report of the run to this file");
     try {
         app.parse(argc, argv);

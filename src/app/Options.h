@@ -18,6 +18,7 @@ struct Options {
     std::string screenshot;
     int frames = 60;
     std::string report;
+    std::string scene;  // content scene loaded at start
 };
 
 // Parses argv; returns an exit code when the program should stop at once (--help, bad flags).

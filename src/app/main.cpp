@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "app/Options.h"
 #include "app/RunReport.h"
@@ -14,8 +15,11 @@
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/sdk/DesktopPelmoraBackend.h"
 #include "platform/sdk/Pelmora.h"
+#include "platform/window/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +31,23 @@ fs::path exeDir() {
     return ec ? fs::current_path() : p.parent_path();
 }
 
+// Starts the game the way a player does, or loads the one scene asked for with --scene.
+bool loadStartScene(Engine::World& world, const App::Options& o) {
+    if (o.scene.empty()) return Brindlex::Utilities::GameBoot::Boot(world) != nullptr;
+    Engine::SceneLoader::RegisterContentScenes(world);
+    Engine::Pelmora::Attach(world);
+    if (!world.scenes().HasScene(o.scene)) {
+        std::fprintf(stderr, "boutique: there is no scene \"%s\" in the content folder\n", o.scene.c_str());
+        return false;
+    }
+    world.scenes().LoadScene(o.scene);
+    return true;
+}
+
 int runHeadless(const App::Options& o) {
     Engine::World world;
-    Engine::Time::state().targetFrameRate = 60;
-    Brindlex::Utilities::GameBoot::Boot(world);
+    Engine::RenderSystem::Install(world);  // null backend: same culling and sorting, no drawing
+    if (!loadStartScene(world, o)) return 2;
     const float dt = 1.0f / 60.0f;
     const double limit = o.seconds.value_or(10.0);
     App::RunReport report;
@@ -52,6 +69,72 @@ int runHeadless(const App::Options& o) {
     return 0;
 }
 
+int runWindow(const App::Options& o) {
+    const bool screenshot = !o.screenshot.empty();
+    Engine::WindowOptions wo;
+    wo.vsync = !screenshot;
+    wo.pauseOnFocusLoss = !screenshot;
+    std::string error;
+    std::shared_ptr<Engine::Window> window = Engine::Window::Create(wo, error);
+    if (!window) {
+        std::fprintf(stderr, "boutique: cannot open the game window: %s\nboutique: run with --headless to play without a window.\n", error.c_str());
+        return 3;
+    }
+    Engine::World world;
+    auto backend = Engine::GlRenderBackend::Create(error);
+    if (!backend) {
+        std::fprintf(stderr, "boutique: cannot draw in the game window: %s\nboutique: run with --headless to play without a window.\n", error.c_str());
+        return 3;
+    }
+    auto& renderer = Engine::RenderSystem::Install(world, std::move(backend));
+    world.setService(window);
+    if (!loadStartScene(world, o)) return 2;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    uint64_t frames = 0;
+    while (!world.quitRequested()) {
+        window->PollEvents(world);
+        if (world.quitRequested()) break;
+        if (window->paused()) {
+            // In the background like a phone app: no frames until focus returns.
+            window->WaitEvents(world, 100);
+            last = Clock::now();
+            continue;
+        }
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // Screenshots step a fixed 1/60 s so the picture does not depend on the machine.
+        if (screenshot) dt = 1.0f / 60.0f;
+        dt = std::min(dt, world.time().maximumDeltaTime);
+        world.Step(dt);
+        ++frames;
+        if (screenshot && frames >= static_cast<uint64_t>(o.frames)) {
+            Engine::Texture2D shot(Engine::Screen::width(), Engine::Screen::height());
+            if (!renderer.backend().ReadPixels(shot) || !shot.SavePng(o.screenshot)) {
+                std::fprintf(stderr, "boutique: could not save the screenshot to %s\n", o.screenshot.c_str());
+                return 4;
+            }
+            std::printf("boutique: saved a %dx%d screenshot after %llu frames to %s\n", shot.width(), shot.height(),
+                        static_cast<unsigned long long>(frames), o.screenshot.c_str());
+            break;
+        }
+        window->SwapBuffers();
+        // Vsync paces us when the display is not faster than the target; otherwise
+        // (no vsync, a 120 Hz display, a 30 fps quality level) we sleep to the target.
+        const int target = world.time().targetFrameRate;
+        const int refresh = window->refreshRate();
+        if (!screenshot && target > 0 && (!window->vsync() || refresh == 0 || target < refresh - 1)) {
+            auto due = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+            if (Clock::now() < due) std::this_thread::sleep_until(due);
+        }
+    }
+    world.Quit();
+    Engine::PreferenceStore::Get().Save();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,8 +148,9 @@ int main(int argc, char** argv) {
     Engine::Pelmora::Install(std::make_shared<Engine::DesktopPelmoraBackend>(
         Engine::DesktopPelmoraBackend::Options{o.cohort, o.remoteConfig, Engine::DataFolder::Path()}));
 
-    if (!o.headless) {
-        std::fprintf(stderr, "boutique: the window is not built yet; run with --headless\n");
+    if (!o.headless) return runWindow(o);
+    if (!o.screenshot.empty()) {
+        std::fprintf(stderr, "boutique: --screenshot needs the window; run it without --headless\n");
         return 2;
     }
     return runHeadless(o);

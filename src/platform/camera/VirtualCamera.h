@@ -1,0 +1,55 @@
+#pragma once
+// A camera shot. Any number may exist; the CameraBrain on the real camera shows
+// the live one: the enabled shot with the highest priority (the most recently
+// enabled on a tie), blending from the previous shot. A shot places itself at its
+// follow target plus `followOffset` (world axes) and turns to its look-at target
+// plus `lookAtOffset`; without targets it keeps its own transform.
+//   {"type":"VirtualCamera","priority":10,"follow":"/Player","lookAt":"/Player","followOffset":[0,9,-7]}
+#include <cstdint>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+
+namespace Engine {
+
+struct CameraPose {
+    Vector3 position{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    float fieldOfView = 0;  // 0 = leave the real camera's lens alone
+};
+
+class VirtualCamera : public Component {
+public:
+    int priority = 10;
+    Ref<GameObject> follow;
+    Ref<GameObject> lookAt;
+    Vector3 followOffset{0, 10, -10};
+    Vector3 lookAtOffset{0, 0, 0};
+    float followDamping = 0;  // seconds to close nearly all of the gap to the target; 0 = rigid
+    float fieldOfView = 0;    // lens while live (degrees); 0 keeps the real camera's
+
+    static void Fields(FieldList<VirtualCamera>& f) {
+        f("priority", &VirtualCamera::priority)("follow", &VirtualCamera::follow)("lookAt", &VirtualCamera::lookAt)
+         ("followOffset", &VirtualCamera::followOffset)("lookAtOffset", &VirtualCamera::lookAtOffset)
+         ("followDamping", &VirtualCamera::followDamping)("fieldOfView", &VirtualCamera::fieldOfView);
+    }
+
+    // Puts the shot here at once (no damping), e.g. after a teleport.
+    void ForceCameraPosition(const Vector3& position, const Quaternion& rotation);
+    // The pose the shot shows now.
+    CameraPose State() const;
+    // Moves the shot for this frame; the brain calls it while the shot is live.
+    // `snap` skips damping (the shot just went live).
+    void UpdateState(float deltaTime, bool snap);
+
+    uint64_t activationStamp() const { return activationStamp_; }
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    uint64_t activationStamp_ = 0;
+    bool forced_ = false;
+};
+
+} // namespace Engine

@@ -1,0 +1,7 @@
+#include "platform/render/SpriteRenderer.h"
+
+namespace Engine {
+
+BOUTIQUE_COMPONENT(SpriteRenderer)
+
+} // namespace Engine
