@@ -184,7 +184,8 @@ Engine::Sequence PlayerItemsStack::BuildObject(Engine::Ref<Engine::GameObject> b
         if (IsEmpty() && (!inventoryIsEmpty || inventoryIsEmpty())) SetCarryPose(false);
         co_await Engine::WaitForSeconds{delay};
         if (++paid == moneyObjectCount) {
-            co_await Engine::WaitUntil{[bill] { return !bill; }};
+            auto landed = [bill] { return !bill; };  // owns a handle: bound to a local (see Sequence.h)
+            co_await Engine::WaitUntil{landed};
             co_return;
         }
     }
