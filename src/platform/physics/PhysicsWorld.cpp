@@ -23,6 +23,7 @@ namespace {
 constexpr float kPoseEpsilon = 1e-5f;
 constexpr float kShapeEpsilon = 1e-5f;
 constexpr float kMinExtent = 0.005f;
+constexpr float kMaxKinematicStride = 1.0f;  // per step; farther moves are teleports
 constexpr float kRayReach = 1e4f;  // longer than any store; bounds the broad-phase search of long rays
 
 Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
@@ -263,20 +264,39 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
         const Transform& t = rb.transform();
         Vector3 pos = t.position();
         float yaw = FloorPlane::Yaw(t.rotation());
-        // Moved by code or a tween since the last step: the body follows.
-        if (glm::length(pos - rb.lastWritten_) > kPoseEpsilon || std::abs(yaw - rb.lastYaw_) > kPoseEpsilon) {
-            body->SetTransform(b2Vec2(pos.x, pos.z), -yaw);
-            rb.lastWritten_ = pos;
-            rb.lastYaw_ = yaw;
+        const bool moved = glm::length(pos - rb.lastWritten_) > kPoseEpsilon || std::abs(yaw - rb.lastYaw_) > kPoseEpsilon;
+        b2Vec2 target(pos.x, pos.z);
+        bool drive = moved;
+        if (type == b2_kinematicBody && rb.hasMoveTarget_) {
+            target = b2Vec2(rb.moveTarget_.x, rb.moveTarget_.z);
+            drive = true;
         }
-        if (type == b2_kinematicBody && rb.hasMoveTarget_ && dt > 0) {
-            b2Vec2 target(rb.moveTarget_.x, rb.moveTarget_.z);
-            body->SetLinearVelocity((1.0f / dt) * (target - body->GetPosition()));
+        rb.driven_ = false;
+        if (!drive) return;
+        // A kinematic body that walks (an agent, a tween) is given the velocity that takes it
+        // there in this step, so it pushes what it meets; jumps and dynamic bodies are placed.
+        b2Vec2 delta = target - body->GetPosition();
+        if (type == b2_kinematicBody && dt > 0 && delta.Length() < kMaxKinematicStride) {
+            body->SetLinearVelocity((1.0f / dt) * delta);
+            float turn = std::remainder(-yaw - body->GetAngle(), 2 * Math::kPi);
+            body->SetAngularVelocity(turn / dt);
+            rb.driven_ = true;
+        } else {
+            body->SetTransform(target, -yaw);
         }
+        rb.lastWritten_ = pos;
+        rb.lastYaw_ = yaw;
     }
 
     void writeBack(Rigidbody& rb) {
         b2Body* body = rb.body_;
+        if (rb.driven_ && !rb.hasMoveTarget_) {
+            // It went where its transform already is; leave the transform exact.
+            rb.driven_ = false;
+            body->SetLinearVelocity(b2Vec2(rb.velocity_.x, rb.velocity_.z));
+            body->SetAngularVelocity(-rb.angularVelocity_ * Math::kDeg2Rad);
+            return;
+        }
         Transform& t = rb.transform();
         b2Vec2 p = body->GetPosition();
         Vector3 pos = t.position();
@@ -290,9 +310,11 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
                 t.setRotation(Math::angleAxis(yaw * Math::kRad2Deg, Vector3(0, 1, 0)));
         }
         rb.lastYaw_ = FloorPlane::Yaw(t.rotation());
-        if (rb.hasMoveTarget_) {
+        if (rb.driven_ || rb.hasMoveTarget_) {
             rb.hasMoveTarget_ = false;
+            rb.driven_ = false;
             body->SetLinearVelocity(b2Vec2(rb.velocity_.x, rb.velocity_.z));
+            body->SetAngularVelocity(-rb.angularVelocity_ * Math::kDeg2Rad);
         }
     }
 
@@ -522,7 +544,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.lastYaw_ = yaw;
     impl_->bodies.push_back(&rb);
     // Colliders on this object and below now move with the body.
-    for (Collider* c : impl_->colliders) {
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true)) {
+        if (!c->registered_) continue;
         Rigidbody* host = impl_->findHost(*c, nullptr);
         if (host != c->host_.get()) {
             impl_->destroyFixtures(*c);

@@ -44,6 +44,7 @@ private:
     bool hasMoveTarget_ = false;
     Vector3 moveTarget_{0, 0, 0};
     float builtMass_ = -1;
+    bool driven_ = false;  // this step's velocity came from following the transform
 };
 
 } // namespace Engine
