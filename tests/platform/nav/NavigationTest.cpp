@@ -9,6 +9,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/physics/Floor.h"
 #include "platform/physics/Rigidbody.h"
 
 using namespace Engine;
@@ -256,6 +257,26 @@ TEST_F(NavigationTest, DestroyedAgentNeverGetsItsPath) {
     world.DestroyImmediate(shopper);
     world.Step(1 / 60.0f);  // would crash or write into freed memory if delivered
     EXPECT_EQ(nav->pendingRequests(), 0u);
+}
+
+TEST(NavMeshBuild, RebuildsWhenALevelSceneIsAdded) {
+    World w;
+    auto* surface = w.CreateGameObject("Nav")->AddComponent<NavMeshSurface>();
+    w.scenes().RegisterScene("Core", [](World&, Scene&) { return true; });
+    w.scenes().RegisterScene("Level 1", [](World& world, Scene&) {
+        world.CreateGameObject("Floor")->AddComponent<Floor>()->size = {8, 0.1f, 8};
+        return true;
+    });
+    {
+        ScopedLogCapture quiet;
+        w.Step(1 / 60.0f);  // nothing to stand on yet
+    }
+    EXPECT_FALSE(surface->built());
+    w.scenes().LoadScene("Level 1", LoadSceneMode::Additive);
+    EXPECT_TRUE(surface->built()) << "built as the scene finished loading";
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::Of(w).SamplePosition({3, 0, 3}, hit, 0.2f));
+    EXPECT_FALSE(NavMesh::Of(w).SamplePosition({3.9f, 0, 0}, hit, 0.15f)) << "0.3 clear of the edge";
 }
 
 TEST(NavMeshBuild, NothingToStandOnBuildsNothing) {
