@@ -191,6 +191,19 @@ TEST(RigidbodyTest, KinematicBodyPushesADynamicOne) {
     EXPECT_GT(pushed.object->transform().position().x, 3.3f);
 }
 
+TEST(RigidbodyTest, KinematicBodyWalkedByItsTransformPushesToo) {
+    World w;
+    auto walker = makeWalker(w, {0, 0, 0});
+    walker.body->isKinematic = true;
+    auto pushed = makeWalker(w, {1.2f, 0, 0});
+    for (int i = 0; i < 25; ++i) {
+        walker.object->transform().setPosition({0.1f * (i + 1), 0, 0});  // an agent or a tween
+        w.Step(0.02f);
+    }
+    EXPECT_FLOAT_EQ(walker.object->transform().position().x, 2.5f);
+    EXPECT_GT(pushed.object->transform().position().x, 3.3f);
+}
+
 // The player's edge clamp: a velocity part towards a side with no floor ahead is dropped.
 TEST(RigidbodyTest, EdgeRaysStopTheWalkerShortOfTheFloorEdge) {
     World w;

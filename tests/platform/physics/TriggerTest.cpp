@@ -75,6 +75,19 @@ TEST_F(TriggerTest, EnterAndExitReachBothSidesOnce) {
     EXPECT_EQ(take(), (Lines{"Zone exit Player", "Player exit Zone"}));
 }
 
+TEST_F(TriggerTest, WalkingInSmallStepsEntersWhenTheOutlinesMeet) {
+    // The capsule (radius 0.3) meets the zone (x up to 1) once its centre is within 1.3.
+    float enteredAt = -1;
+    for (float x = 3; x > 0 && enteredAt < 0; x -= 0.05f) {
+        player->transform().setPosition({x, 0, 0});
+        world.Step(0.02f);
+        if (!lines.empty()) enteredAt = x;
+    }
+    EXPECT_GT(enteredAt, 1.25f);
+    EXPECT_LE(enteredAt, 1.3f + 1e-4f);
+    EXPECT_EQ(player->transform().position().x, enteredAt) << "a kinematic body leaves its transform exact";
+}
+
 TEST_F(TriggerTest, ClosingAPairReportsTheExitToTheSidesStillThere) {
     struct Case {
         const char* what;
