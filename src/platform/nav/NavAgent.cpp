@@ -77,7 +77,11 @@ float NavAgent::remainingDistance() const {
     return planeDistance(transform().position(), path_.corners[next_]) + tailLength_[next_];
 }
 
-bool NavAgent::reachedEndOfPath() const { return hasPath_ && remainingDistance() <= endReachedDistance; }
+bool NavAgent::reachedEndOfPath() const {
+    // A partial path never arrives: the walker stands at the nearest reachable point
+    // and whoever sent it decides what to do.
+    return hasPath_ && path_.status == NavMeshPathStatus::Complete && remainingDistance() <= endReachedDistance;
+}
 
 Vector3 NavAgent::steeringTarget() const {
     return hasPath_ && next_ < path_.corners.size() ? path_.corners[next_] : transform().position();

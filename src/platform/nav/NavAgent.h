@@ -35,7 +35,8 @@ public:
 
     bool hasPath() const { return hasPath_; }
     bool pathPending() const { return pendingRequest_ != 0; }
-    // Within endReachedDistance of the path's end (along the path).
+    // Within endReachedDistance of the end of a complete path (along the path);
+    // never for a partial path (the destination cannot be reached).
     bool reachedEndOfPath() const;
     // Along the path from here to its end; infinity without a path.
     float remainingDistance() const;

@@ -259,6 +259,27 @@ TEST_F(NavigationTest, DestroyedAgentNeverGetsItsPath) {
     EXPECT_EQ(nav->pendingRequests(), 0u);
 }
 
+TEST(NavAgentIsland, UnreachableDestinationNeverCountsAsArrived) {
+    World w;
+    Json doc = Json::parse(R"({"objects": [
+        {"name": "Nav", "components": [{"type": "NavMeshSurface"}]},
+        {"name": "Main", "position": [2, 0, 2], "components": [{"type": "Floor", "size": [4, 0.1, 4], "center": [0, -0.05, 0]}]},
+        {"name": "Island", "position": [7, 0, 1], "components": [{"type": "Floor", "size": [2, 0.1, 2], "center": [0, -0.05, 0]}]}]})");
+    ASSERT_EQ(SceneLoader::Build(w, doc, "island.json").errors, 0);
+    w.Step(1 / 60.0f);
+    auto* walker = w.CreateGameObject("Walker");
+    walker->transform().setPosition({1, 0, 1});
+    auto* agent = walker->AddComponent<NavAgent>();
+    agent->SetDestination({7, 0, 1});
+    for (int i = 0; i < 120; ++i) w.Step(1 / 60.0f);
+    ASSERT_TRUE(agent->hasPath());
+    EXPECT_EQ(agent->path().status, NavMeshPathStatus::Partial);
+    EXPECT_FALSE(agent->path().endWalkable());
+    EXPECT_NEAR(walker->transform().position().x, 3.7f, 0.12f) << "as close as the floor allows";
+    EXPECT_LT(agent->remainingDistance(), 0.01f);
+    EXPECT_FALSE(agent->reachedEndOfPath());
+}
+
 TEST(NavMeshBuild, RebuildsWhenALevelSceneIsAdded) {
     World w;
     auto* surface = w.CreateGameObject("Nav")->AddComponent<NavMeshSurface>();
