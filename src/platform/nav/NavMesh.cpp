@@ -274,6 +274,25 @@ bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDi
     return true;
 }
 
+bool NavMesh::FindNearestInBox(const Vector3& source, const Vector3& halfExtents, NavMeshHit& hit, int areaMask) const {
+    hit = NavMeshHit{};
+    if (!impl_->query) return false;
+    dtQueryFilter f;
+    impl_->filterFor(areaMask, f);
+    const float p[3] = {source.x, source.y, source.z};
+    const float ext[3] = {std::abs(halfExtents.x), std::abs(halfExtents.y), std::abs(halfExtents.z)};
+    dtPolyRef ref = 0;
+    float out[3];
+    if (dtStatusFailed(impl_->query->findNearestPoly(p, ext, &f, &ref, out)) || !ref) return false;
+    hit.position = Vector3(out[0], out[1], out[2]);
+    hit.distance = glm::length(hit.position - source);
+    unsigned char area = 0;
+    impl_->mesh->getPolyArea(ref, &area);
+    hit.area = area;
+    hit.hit = true;
+    return true;
+}
+
 bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path, int areaMask) const {
     path.Clear();
     if (!impl_->query) return false;

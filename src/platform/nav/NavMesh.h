@@ -41,6 +41,8 @@ public:
 
     // The walkable point nearest `source` within maxDistance (kAnyDistance: anywhere).
     bool SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance, int areaMask = kAllAreas) const;
+    // The walkable point nearest `source` inside the box `source ± halfExtents`.
+    bool FindNearestInBox(const Vector3& source, const Vector3& halfExtents, NavMeshHit& hit, int areaMask = kAllAreas) const;
     // Now, from the walkable point nearest `from` to the one nearest `to`.
     bool CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path, int areaMask = kAllAreas) const;
 

@@ -60,6 +60,10 @@ TEST_F(NavigationTest, NearestWalkablePointKeepsClearOfRacksAndEdges) {
     ASSERT_TRUE(nav->SamplePosition({20, 0, 2}, hit, NavMesh::kAnyDistance));
     EXPECT_NEAR(hit.position.x, 9.7f, 0.12f);
     EXPECT_NEAR(hit.position.z, 2, 0.12f);
+    // A flat search box reaches sideways only.
+    EXPECT_FALSE(nav->FindNearestInBox({7, 0, 1}, {0.5f, 1, 0.5f}, hit));
+    ASSERT_TRUE(nav->FindNearestInBox({7, 0, 1}, {1, 1, 0.2f}, hit));
+    EXPECT_NEAR(hit.position.z, 1, 0.01f);
     // On open floor the point itself.
     ASSERT_TRUE(nav->SamplePosition({2, 0, 8}, hit, 0.5f));
     EXPECT_LT(planeDistance(hit.position, {2, 0, 8}), 0.01f);
@@ -236,6 +240,21 @@ TEST_F(NavigationTest, AgentStandsStillWhenStoppedOrAtTimeScaleZero) {
     agent->Resume();
     world.Step(1 / 60.0f);
     EXPECT_NEAR(shopper->transform().position().z - at.z, agent->speed / 60, 1e-3);
+}
+
+TEST_F(NavigationTest, AgentTurnsNoFasterThanItsAngularSpeed) {
+    auto* shopper = world.CreateGameObject("Shopper");
+    shopper->transform().setPosition({9, 0, 3.5f});  // facing +z
+    auto* agent = shopper->AddComponent<NavAgent>();
+    agent->angularSpeed = 120;
+    NavMeshPath path;
+    ASSERT_TRUE(nav->CalculatePath({9, 0, 3.5f}, {1, 0, 3.5f}, path));  // straight towards -x, past the rack
+    ASSERT_EQ(path.corners.size(), 2u);
+    agent->SetPath(path);
+    world.Step(1 / 60.0f);
+    EXPECT_NEAR(shopper->transform().eulerAngles().y, 360 - 2, 0.01f);  // 2 degrees a frame
+    for (int i = 0; i < 60; ++i) world.Step(1 / 60.0f);
+    EXPECT_NEAR(shopper->transform().eulerAngles().y, 270, 0.01f);
 }
 
 TEST_F(NavigationTest, WarpSnapsToTheFloorAndDropsThePath) {
