@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-ft.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 #include "platform/core/Log.h"
@@ -24,8 +25,9 @@ std::unique_ptr<Font> Font::Load(FT_LibraryRec_* library, const std::filesystem:
     std::unique_ptr<Font> f(new Font());
     f->face_ = face;
     // Shaping in font units keeps layout independent of the pixel size we rasterise at.
-    f->hb_ = hb_ft_font_create_referenced(face);
-    hb_ft_font_set_funcs(f->hb_);
+    hb_face_t* hbFace = hb_ft_face_create_referenced(face);
+    f->hb_ = hb_font_create(hbFace);  // HarfBuzz's own OpenType metrics, unhinted
+    hb_face_destroy(hbFace);
     f->upem_ = face->units_per_EM > 0 ? static_cast<float>(face->units_per_EM) : 1000.0f;
     hb_font_set_scale(f->hb_, static_cast<int>(f->upem_), static_cast<int>(f->upem_));
     hb_font_extents_t ext{};

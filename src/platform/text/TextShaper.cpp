@@ -142,12 +142,14 @@ ShapedLine placeLine(std::vector<ShapedRun> runs, const std::u32string& text, bo
     ShapedLine line;
     line.rtl = rtl;
     float pen = 0;
-    for (auto& r : runs)
+    for (auto& r : runs) {
+        // Glyph x is already relative to its run's start.
         for (auto g : r.glyphs) {
             g.x += pen;
-            pen += g.advance;
             line.glyphs.push_back(g);
         }
+        pen += r.width;
+    }
     // Width without the spaces at the visual ends.
     float left = 0, right = pen;
     for (auto& g : line.glyphs) { if (g.cluster < text.size() && isSpace(text[g.cluster])) left += g.advance; else break; }

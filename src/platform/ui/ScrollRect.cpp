@@ -34,7 +34,8 @@ bool ScrollRect::local(Vector2 screen, Vector2& out) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     RectTransform* c = content.get();
-    if (!c || !local(e.position, startPointer_)) return;
+    // From where the finger went down, so the list stays under it once past the threshold.
+    if (!c || !local(e.pressPosition, startPointer_)) return;
     startContent_ = c->anchoredPosition;
     dragging_ = true;
 }

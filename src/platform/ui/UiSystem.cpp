@@ -58,7 +58,11 @@ UiSystem& UiSystem::Install(World& world) {
     InputState::Install(world);
     auto& s = world.setService(std::make_shared<UiSystem>(world));
     UiSystem* p = &s;
-    world.AddHook(Phase::Input, [p] { p->ProcessInput(); }, kInputHookOrder);
+    world.AddHook(Phase::Input, [p, &world] {
+        // Last frame's lists were drawn by now; without a renderer (headless) they must not pile up.
+        if (auto* q = world.service<UiDrawQueue>()) q->lists.clear();
+        p->ProcessInput();
+    }, kInputHookOrder);
     world.AddHook(Phase::Render, [p, &world] {
         auto* q = world.service<UiDrawQueue>();
         if (!q) q = &world.setService(std::make_shared<UiDrawQueue>());
