@@ -52,7 +52,8 @@ void RectTransform::RecalculateFrom(const Rect& pr, const Affine2D& parentToCanv
     rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     const Transform& t = gameObject().transform();
     const Vector3 s = t.localScale();
-    const float rz = Math::eulerAngles(t.localRotation()).z;
+    const Quaternion& q = t.localRotation();
+    const float rz = (q.x == 0 && q.y == 0 && q.z == 0) ? 0.0f : Math::eulerAngles(q).z;  // most UI never turns
     toCanvas_ = parentToCanvas * Affine2D::Translate(pos) * Affine2D::RotateScale(rz, {s.x, s.y});
 }
 

@@ -21,23 +21,32 @@ void Text::Fields(FieldList<Text>& f) {
 FontLibrary& Text::fonts() { return FontLibrary::Named(font); }
 
 const TextLayout& Text::layout(float wrapWidth) {
-    if (horizontalOverflow == HorizontalWrapMode::Overflow) wrapWidth = 0;
-    if (text != cachedText_ || font != cachedFont_ || fontSize != cachedSize_ || wrapWidth != cachedWrap_ || rightToLeft != cachedRtl_ ||
-        lineSpacing != cachedSpacing_) {
-        TextStyle st;
-        st.fontSize = fontSize;
-        st.wrapWidth = wrapWidth;
-        st.direction = rightToLeft ? TextDirection::RightToLeft : TextDirection::Auto;
-        st.lineSpacing = lineSpacing;
-        cached_ = TextShaper::Shape(fonts(), text, st);
+    // Two caches: the unwrapped shape (preferred width, and every text that fits)
+    // and the wrapped one, so layout reading both does not reshape every frame.
+    if (text != cachedText_ || font != cachedFont_ || fontSize != cachedSize_ || rightToLeft != cachedRtl_ || lineSpacing != cachedSpacing_) {
         cachedText_ = text;
         cachedFont_ = font;
         cachedSize_ = fontSize;
-        cachedWrap_ = wrapWidth;
         cachedRtl_ = rightToLeft;
         cachedSpacing_ = lineSpacing;
+        unwrapped_ = TextShaper::Shape(fonts(), text, style(0));
+        cachedWrap_ = -2;
+    }
+    if (horizontalOverflow == HorizontalWrapMode::Overflow || wrapWidth <= 0 || unwrapped_.width <= wrapWidth) return unwrapped_;
+    if (wrapWidth != cachedWrap_) {
+        cached_ = TextShaper::Shape(fonts(), text, style(wrapWidth));
+        cachedWrap_ = wrapWidth;
     }
     return cached_;
+}
+
+TextStyle Text::style(float wrapWidth) const {
+    TextStyle st;
+    st.fontSize = fontSize;
+    st.wrapWidth = wrapWidth;
+    st.direction = rightToLeft ? TextDirection::RightToLeft : TextDirection::Auto;
+    st.lineSpacing = lineSpacing;
+    return st;
 }
 
 float Text::preferredWidth() { return layout(0).width; }

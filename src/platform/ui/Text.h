@@ -6,6 +6,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/text/TextLayout.h"
+#include "platform/text/TextShaper.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/TextAnchor.h"
 
@@ -41,7 +42,8 @@ public:
 
 private:
     FontLibrary& fonts();
-    TextLayout cached_;
+    TextStyle style(float wrapWidth) const;
+    TextLayout unwrapped_, cached_;
     std::string cachedText_, cachedFont_;
     float cachedSize_ = -1, cachedWrap_ = -2, cachedSpacing_ = -1;
     bool cachedRtl_ = false;

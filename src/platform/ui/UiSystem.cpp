@@ -176,6 +176,7 @@ void UiSystem::collect(RectTransform& rt, CanvasData& cd, float alpha, bool bloc
 
 void UiSystem::runLayout(bool draw, std::vector<DrawList2D>* out) {
     layoutFrame_ = world_.time().frameCount;
+    const size_t reserve = lastVertices_;
     std::stable_sort(canvases_.begin(), canvases_.end(), [](const CanvasData& a, const CanvasData& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
     lastVertices_ = 0;
     for (auto& cd : canvases_) {
@@ -192,6 +193,8 @@ void UiSystem::runLayout(bool draw, std::vector<DrawList2D>* out) {
         int depth = 0;
         if (draw && out) {
             out->emplace_back();
+            out->back().vertices.reserve(reserve + 256);
+            out->back().indices.reserve((reserve + 256) * 3 / 2);
             UiMeshBuilder mesh(out->back());
             collect(root, cd, 1, true, false, {}, depth, &mesh);
             lastVertices_ += out->back().vertices.size();
