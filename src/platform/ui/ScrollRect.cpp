@@ -105,7 +105,7 @@ void ScrollRect::LateUpdate() {
     if (!c) return;
     const float dt = world().time().unscaledDeltaTime;
     if (dragging_) {
-        if (dt > 0) velocity_ = Math::lerp(0, 1, 1) * (c->anchoredPosition - prevContent_) / dt;
+        if (dt > 0) velocity_ = (c->anchoredPosition - prevContent_) / dt;
     } else if (inertia && (velocity_.x != 0 || velocity_.y != 0)) {
         velocity_ *= std::pow(decelerationRate, dt);
         if (glm::length(velocity_) < 1) velocity_ = {0, 0};

@@ -160,7 +160,7 @@ void UiSystem::collect(RectTransform& rt, CanvasData& cd, float alpha, bool bloc
     }
     if (auto* gr = rt.graphic; usable(gr)) {
         ++depth;
-        if (gr->raycastTarget && blocks) cd.targets.push_back({&rt, gr, depth, clip, clipRect});
+        if (gr->raycastTarget && blocks) cd.targets.push_back({Ref<RectTransform>(&rt), Ref<Graphic>(gr), depth, clip, clipRect});
         if (mesh && alpha > 0 && !(clip && (clipRect.width <= 0 || clipRect.height <= 0))) {
             mesh->SetClip(clip, clipRect);
             gr->Populate(*mesh, rt, alpha);
@@ -221,10 +221,12 @@ std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 p) {
     std::vector<RaycastResult> hits;
     for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
         for (auto t = it->targets.rbegin(); t != it->targets.rend(); ++t) {
-            if (!t->rect->alive() || !t->graphic->alive()) continue;
+            RectTransform* rect = t->rect.get();
+            Graphic* graphic = t->graphic.get();
+            if (!rect || !graphic) continue;
             if (t->clip && !(p.x >= t->clipRect.x && p.y >= t->clipRect.y && p.x <= t->clipRect.x + t->clipRect.width && p.y <= t->clipRect.y + t->clipRect.height)) continue;
-            if (!t->rect->ContainsScreenPoint(p)) continue;
-            hits.push_back({&t->rect->gameObject(), t->graphic, it->canvas->sortOrder, t->depth});
+            if (!rect->ContainsScreenPoint(p)) continue;
+            hits.push_back({&rect->gameObject(), graphic, it->canvas->sortOrder, t->depth});
         }
     }
     return hits;

@@ -11,7 +11,9 @@
 #include "platform/core/Object.h"
 #include "platform/core/Screen.h"
 #include "platform/render/DrawList2D.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEventData.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Engine {
 
@@ -71,8 +73,9 @@ public:
 
 private:
     struct Target {
-        RectTransform* rect;
-        Graphic* graphic;
+        // Weak: a ray cast between frames must not touch an element freed since the pass.
+        Ref<RectTransform> rect;
+        Ref<Graphic> graphic;
         int depth;
         bool clip;
         Rect clipRect;

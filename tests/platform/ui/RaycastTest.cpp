@@ -79,3 +79,16 @@ TEST_F(RaycastTest, PointerOverUiFollowsThePrimaryPointer) {
 }
 
 } // namespace Engine::Testing
+
+namespace Engine::Testing {
+
+TEST_F(RaycastTest, DestroyedElementsLeaveTheRaycastAtOnce) {
+    auto* a = Box("Gone", {100, 100}, {100, 100});
+    Step();
+    EXPECT_EQ(Names({100, 100}).size(), 1u);
+    // Between frames: the last pass still lists it, the ray cast must not return it.
+    world.DestroyImmediate(&a->gameObject());
+    EXPECT_TRUE(Names({100, 100}).empty());
+}
+
+} // namespace Engine::Testing
