@@ -263,6 +263,8 @@ TextLayout TextShaper::Shape(const FontLibrary& fonts, const std::string& utf8, 
                         w += adv[static_cast<size_t>(i)];
                     }
                     int end = i >= n ? n : (lastBreak > start ? lastBreak : i);
+                    // A forced break never separates a mark from its letter (Thai vowels and tones).
+                    while (end < n && end > start + 1 && inheritsFont(para[static_cast<size_t>(end)]) && !isSpace(para[static_cast<size_t>(end)])) --end;
                     out.lines.push_back(placeLine(p.ShapeRange(start, end, st.fontSize, nullptr), para, p.rtl()));
                     start = end;
                     while (start < n && isSpace(para[static_cast<size_t>(start)])) ++start;

@@ -179,3 +179,27 @@ TEST_F(TextComponentTest, DrawsGlyphQuadsFromTheAtlasAndSizesItself) {
 }
 
 } // namespace Engine::Testing
+
+namespace Engine::Testing {
+
+TEST(TextShaping, ForcedBreaksKeepThaiMarksWithTheirLetters) {
+    TextStyle st;
+    st.fontSize = 20;
+    st.wrapWidth = 45;
+    const std::string thai = "สวัสดีครับยินดีต้อนรับ";  // no spaces: breaks are forced
+    TextLayout lay = TextShaper::Shape(FontLibrary::Default(), thai, st);
+    ASSERT_GE(lay.lines.size(), 2u);
+    const std::u32string cps = TextShaper::DecodeUtf8(thai);
+    size_t total = 0;
+    for (size_t i = 0; i < lay.lines.size(); ++i) {
+        uint32_t first = ~0u;
+        for (auto& g : lay.lines[i].glyphs) first = std::min(first, g.cluster);
+        // No line starts with a combining vowel or tone mark (U+0E31, U+0E34..U+0E3A, U+0E47..U+0E4E).
+        const char32_t c = cps[first];
+        EXPECT_FALSE(c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E)) << "line " << i;
+        total += lay.lines[i].glyphs.size();
+    }
+    EXPECT_GE(total, cps.size() - 2);  // nothing lost across the breaks
+}
+
+} // namespace Engine::Testing
