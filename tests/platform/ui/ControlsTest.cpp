@@ -242,3 +242,34 @@ TEST_F(ControlsTest, InputFieldTakesTypedTextWhileFocused) {
 }
 
 } // namespace Engine::Testing
+
+namespace Engine::Testing {
+
+TEST_F(ControlsTest, AFlungListCoastsSlowsAndStopsAtItsEnd) {
+    auto* view = Make("View", {0, 0}, {500, 500}, {400, 400});
+    view->gameObject().AddComponent<Image>();
+    auto* scroll = view->gameObject().AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    auto* content = Make("Content", {0.5f, 1}, {0, 0}, {400, 4000}, &view->gameObject().transform());
+    content->pivot = {0.5f, 1};
+    scroll->content = Ref<RectTransform>(content);
+    Step();
+    Drag({500, 350}, {500, 650}, 3);  // 100 px a frame
+    const float released = content->anchoredPosition.y;
+    EXPECT_GT(scroll->velocity().y, 1000);
+    Step(10);
+    const float coasted = content->anchoredPosition.y;
+    EXPECT_GT(coasted, released + 50);
+    Step(600);
+    EXPECT_EQ(scroll->velocity(), Vector2(0, 0));
+    const float rest = content->anchoredPosition.y;
+    Step(5);
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, rest);
+    EXPECT_LE(rest, 3600.0f);
+    // A strong fling towards the end stops exactly there.
+    for (int i = 0; i < 6; ++i) Drag({500, 320}, {500, 690}, 2);
+    Step(600);
+    EXPECT_NEAR(content->anchoredPosition.y, 3600, 1e-2f);
+}
+
+} // namespace Engine::Testing
