@@ -1,0 +1,5 @@
+#include "platform/ui/HorizontalLayoutGroup.h"
+
+namespace Engine {
+BOUTIQUE_COMPONENT(HorizontalLayoutGroup)
+} // namespace Engine
