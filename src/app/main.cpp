@@ -15,6 +15,11 @@
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/PlatformServices.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/haptics/SdlRumbleBackend.h"
+#include "platform/input/InputState.h"
+#include "platform/input/SdlInput.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdk/DesktopPelmoraBackend.h"
@@ -46,7 +51,7 @@ bool loadStartScene(Engine::World& world, const App::Options& o) {
 
 int runHeadless(const App::Options& o) {
     Engine::World world;
-    Engine::RenderSystem::Install(world);  // null backend: same culling and sorting, no drawing
+    Engine::PlatformServices::Install(world);  // null renderer: same culling and sorting, no drawing
     if (!loadStartScene(world, o)) return 2;
     const float dt = 1.0f / 60.0f;
     const double limit = o.seconds.value_or(10.0);
@@ -86,8 +91,14 @@ int runWindow(const App::Options& o) {
         std::fprintf(stderr, "boutique: cannot draw in the game window: %s\nboutique: run with --headless to play without a window.\n", error.c_str());
         return 3;
     }
-    auto& renderer = Engine::RenderSystem::Install(world, std::move(backend));
+    Engine::PlatformServices::Install(world, std::move(backend));
+    auto& renderer = *world.service<Engine::RenderSystem>();
     world.setService(window);
+    // SDL events reach the input layer through the window; they apply at the next frame's input phase.
+    Engine::SdlInput sdlInput;
+    auto* input = world.service<Engine::InputState>();
+    window->AddEventListener([&sdlInput, input](const SDL_Event& e) { sdlInput.Translate(e, *input); });
+    Engine::Haptics::SetBackend(std::make_shared<Engine::SdlRumbleBackend>());
     if (!loadStartScene(world, o)) return 2;
 
     using Clock = std::chrono::steady_clock;
@@ -96,6 +107,7 @@ int runWindow(const App::Options& o) {
     while (!world.quitRequested()) {
         window->PollEvents(world);
         if (world.quitRequested()) break;
+        sdlInput.SyncTextInput(*input);
         if (window->paused()) {
             // In the background like a phone app: no frames until focus returns.
             window->WaitEvents(world, 100);
