@@ -1,0 +1,45 @@
+#pragma once
+// What shoppers and the desk read from progression, money and the round, in one
+// place: upgrade grades and their ladders, money scaling, boosters, meta flags,
+// experience, the desk's saved money. The progress manager, the money modifier
+// and the round state fill these when their systems are present; the defaults
+// are a fresh player in a running round.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "progression/LevelUpgrades.h"
+#include "progression/UpgradeType.h"
+
+namespace Engine {
+class World;
+}
+
+namespace Brindlex::Gameplay {
+
+struct ShopperServices {
+    using UpgradeType = System::Progression::UpgradeType;
+
+    std::function<int(UpgradeType)> currentGrade = [](UpgradeType) { return 0; };
+    std::shared_ptr<const Settings::LevelUpgrades> upgrades;
+    // MoneyModifier.ModifyValue: base amount to this store's amount.
+    std::function<int64_t(int64_t)> modifyValue = [](int64_t v) { return v; };
+    // The booster money multiplier.
+    std::function<float()> moneyAmountMultiplier = [] { return 1.0f; };
+    // Remote Meta or MetaNoGoldBars on.
+    std::function<bool()> metaIncome = [] { return false; };
+    std::function<double()> incomeDecreaseFactor = [] { return 1.0; };
+    // XPHandler.CustomerServiced(isVip); empty without an experience handler.
+    std::function<void(bool)> customerServiced;
+    std::function<bool()> roundInProgress = [] { return true; };
+    // Saves the desk money (only called while the round is in progress).
+    std::function<void(int64_t)> saveDeskMoney;
+
+    // The ladder value of `type` at its current grade; 0 without a catalogue.
+    float GradeValue(UpgradeType type) const;
+
+    // The world's services, created with the defaults on first use.
+    static ShopperServices& Of(Engine::World& world);
+};
+
+} // namespace Brindlex::Gameplay
