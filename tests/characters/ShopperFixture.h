@@ -230,6 +230,7 @@ struct ShopperWorld {
         up->customersBagsCapacity = {{0, bags, false}};
         up->customersCash = {{0, cash, false}};
         up->customersBagsCapacityProbability = {100};
+        up->vipChance = {{0, 0, false}};
         ShopperServices::Of(*world).upgrades = up;
     }
 
