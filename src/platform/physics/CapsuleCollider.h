@@ -1,0 +1,18 @@
+#pragma once
+// A capsule. Standing (direction 1, along y) it is a circle on the floor plane;
+// lying along x (0) or z (2) it is a stadium.
+#include "platform/physics/Collider.h"
+#include "platform/core/Registry.h"
+
+namespace Engine {
+
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2;
+    int direction = 1;
+    void ComputeFootprint(std::vector<FootprintShape>& out, float& yMin, float& yMax) const override;
+    static void Fields(FieldList<CapsuleCollider>& f);
+};
+
+} // namespace Engine

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Content.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Floor.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr int kFloorLayer = 8;
+constexpr int kRackLayer = 9;
+
+std::vector<std::string> names(const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (auto* c : cs) out.push_back(c->gameObject().name());
+    return out;
+}
+
+// A 10 x 10 floor at the origin, a rack (2 high) and a trigger pad.
+class QueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* floor = world.CreateGameObject("Floor");
+        floor->setLayer(kFloorLayer);
+        auto* f = floor->AddComponent<Floor>();
+        f->size = {10, 0.1f, 10};
+        f->center = {0, -0.05f, 0};  // top at y = 0
+
+        auto* rack = world.CreateGameObject("Rack");
+        rack->setLayer(kRackLayer);
+        rack->transform().setPosition({3, 0, 0});
+        auto* b = rack->AddComponent<BoxCollider>();
+        b->size = {1, 2, 1};
+        b->center = {0, 1, 0};
+
+        auto* pad = world.CreateGameObject("Pad");
+        pad->transform().setPosition({-3, 0, 0});
+        auto* s = pad->AddComponent<SphereCollider>();
+        s->radius = 0.5f;
+        s->isTrigger = true;
+        world.Step(0.02f);
+    }
+    World world;
+};
+
+TEST_F(QueryTest, RayStraightDownFindsTheFloorOnlyOverIt) {
+    struct Case {
+        Vector3 from;
+        LayerMask mask;
+        bool hit;
+    };
+    const std::vector<Case> cases = {
+        {{4.9f, 1, 0}, LayerBit(kFloorLayer), true},
+        {{0, 1, -4.9f}, LayerBit(kFloorLayer), true},
+        {{5.1f, 1, 0}, LayerBit(kFloorLayer), false},
+        {{0, 1, 5.1f}, LayerBit(kFloorLayer), false},
+        {{0, 1, 0}, LayerBit(kRackLayer), false},  // another layer
+        {{0, 1, 0}, kAllLayers, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.z);
+        RaycastHit hit;
+        EXPECT_EQ(Physics::FloorBelow(c.from, c.mask, &hit), c.hit);
+        if (c.hit) {
+            EXPECT_EQ(hit.collider->gameObject().name(), "Floor");
+            EXPECT_NEAR(hit.point.y, 0, 1e-4);
+            EXPECT_NEAR(hit.distance, 1, 1e-4);
+            EXPECT_NEAR(hit.normal.y, 1, 1e-4);
+        }
+    }
+}
+
+TEST_F(QueryTest, RaysMeetShapesOverTheirHeightOnly) {
+    RaycastHit hit;
+    // Level with the rack: hits its near face.
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit, 10, LayerBit(kRackLayer)));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3);
+    EXPECT_NEAR(hit.normal.x, -1, 1e-3);
+    // Over its top: misses; too short: misses.
+    EXPECT_FALSE(Physics::Raycast({0, 2.5f, 0}, {1, 0, 0}, 10, LayerBit(kRackLayer)));
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, 2.4f, LayerBit(kRackLayer)));
+    // Sloping down onto its top.
+    ASSERT_TRUE(Physics::Raycast({3, 4, -1}, glm::normalize(Vector3(0, -2, 1)), hit, 10, LayerBit(kRackLayer)));
+    EXPECT_NEAR(hit.point.y, 2, 1e-3);
+    EXPECT_NEAR(hit.point.z, 0, 1e-3);
+    // Triggers only when asked.
+    EXPECT_TRUE(Physics::Raycast({-3, 0.2f, -5}, {0, 0, 1}, 10, kAllLayers, true));
+    EXPECT_FALSE(Physics::Raycast({-3, 0.2f, -5}, {0, 0, 1}, 10, LayerBit(0), false));
+}
+
+TEST_F(QueryTest, OverlapsHonourMasksTriggersAndHeights) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> (*run)();
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"everything around the rack", [] { return names(Physics::OverlapSphere({2.2f, 0.4f, 0}, 0.5f)); }, {"Floor", "Rack"}},
+        {"rack layer only", [] { return names(Physics::OverlapSphere({2.2f, 0.4f, 0}, 0.5f, LayerBit(kRackLayer))); }, {"Rack"}},
+        {"level with the rack, floor out of reach", [] { return names(Physics::OverlapSphere({2.2f, 1, 0}, 0.5f)); }, {"Rack"}},
+        {"above the rack", [] { return names(Physics::OverlapSphere({3, 2.9f, 0}, 0.8f)); }, {}},
+        {"pad with triggers", [] { return names(Physics::OverlapSphere({-3, 0.5f, 0.8f}, 0.4f, LayerBit(0), true)); }, {"Pad"}},
+        {"pad without triggers", [] { return names(Physics::OverlapSphere({-3, 0.5f, 0.8f}, 0.4f, LayerBit(0), false)); }, {}},
+        {"box reaching the rack", [] { return names(Physics::OverlapBox({2.1f, 1, 0}, {0.5f, 0.5f, 0.5f}, Quaternion(1, 0, 0, 0), ~LayerBit(kFloorLayer))); }, {"Rack"}},
+        {"box just short of it", [] { return names(Physics::OverlapBox({2.1f, 1, 0}, {0.35f, 0.5f, 0.35f}, Quaternion(1, 0, 0, 0), ~LayerBit(kFloorLayer))); }, {}},
+        // Turned 45 degrees its corner reaches 0.35 * sqrt 2 = 0.49 ahead of its centre.
+        {"turned box reaching it", [] { return names(Physics::OverlapBox({2.1f, 1, 0}, {0.35f, 0.5f, 0.35f}, Math::euler({0, 45, 0}), ~LayerBit(kFloorLayer))); }, {"Rack"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.run(), c.expected);
+    }
+}
+
+TEST_F(QueryTest, QueriesSeeObjectsMovedEarlierInTheFrameAfterSync) {
+    world.Find("Rack")->transform().setPosition({0, 0, 3});
+    PhysicsWorld::Of(world).SyncTransforms();
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 1, 3}, 0.2f, LayerBit(kRackLayer))), std::vector<std::string>{"Rack"});
+    EXPECT_TRUE(Physics::OverlapSphere({3, 1, 0}, 0.2f, LayerBit(kRackLayer)).empty());
+}
+
+// --- bodies ----------------------------------------------------------------------------------
+
+struct Walker {
+    GameObject* object;
+    Rigidbody* body;
+};
+
+Walker makeWalker(World& w, Vector3 at) {
+    auto* o = w.CreateGameObject("Walker");
+    o->transform().setPosition(at);
+    auto* rb = o->AddComponent<Rigidbody>();
+    auto* c = o->AddComponent<CapsuleCollider>();
+    c->radius = 0.5f;
+    c->center = {0, 1, 0};
+    return {o, rb};
+}
+
+TEST(RigidbodyTest, StaticCollidersStopADynamicBodyAndYIsKept) {
+    for (bool withWall : {false, true}) {
+        SCOPED_TRACE(withWall ? "wall" : "open floor");
+        World w;
+        if (withWall) {
+            auto* wall = w.CreateGameObject("Wall");
+            wall->transform().setPosition({2, 0, 0});
+            wall->AddComponent<BoxCollider>()->size = {1, 3, 4};  // x from 1.5
+        }
+        auto walker = makeWalker(w, {0, 0.25f, 0});
+        for (int i = 0; i < 50; ++i) {  // one second
+            walker.body->setVelocity({5, 0, 0});
+            w.Step(0.02f);
+        }
+        Vector3 p = walker.object->transform().position();
+        if (withWall) EXPECT_NEAR(p.x, 1.0f, 0.03f);
+        else EXPECT_NEAR(p.x, 5.0f, 1e-3f);
+        EXPECT_NEAR(p.z, 0, 1e-3f);
+        EXPECT_FLOAT_EQ(p.y, 0.25f);
+    }
+}
+
+TEST(RigidbodyTest, CodeMovesWinOverTheBody) {
+    World w;
+    auto walker = makeWalker(w, {0, 0, 0});
+    w.Step(0.02f);
+    walker.object->transform().setPosition({7, 0, -2});  // a teleport
+    w.Step(0.02f);
+    EXPECT_NEAR(walker.object->transform().position().x, 7, 1e-4);
+    EXPECT_NEAR(walker.object->transform().position().z, -2, 1e-4);
+}
+
+TEST(RigidbodyTest, KinematicBodyPushesADynamicOne) {
+    World w;
+    auto pusher = makeWalker(w, {0, 0, 0});
+    pusher.body->isKinematic = true;
+    auto pushed = makeWalker(w, {1.2f, 0, 0});
+    for (int i = 0; i < 25; ++i) {
+        pusher.body->MovePosition({0.1f * (i + 1), 0, 0});
+        w.Step(0.02f);
+    }
+    EXPECT_NEAR(pusher.object->transform().position().x, 2.5f, 1e-3);
+    EXPECT_GT(pushed.object->transform().position().x, 3.3f);
+}
+
+// The player's edge clamp: a velocity part towards a side with no floor ahead is dropped.
+TEST(RigidbodyTest, EdgeRaysStopTheWalkerShortOfTheFloorEdge) {
+    World w;
+    auto* floor = w.CreateGameObject("Floor");
+    floor->setLayer(kFloorLayer);
+    floor->AddComponent<Floor>()->size = {10, 0.1f, 10};
+    auto walker = makeWalker(w, {0, 0, 0});
+    const float offset = 0.6f;
+    for (int i = 0; i < 150; ++i) {
+        Vector3 v(4, 0, 1);
+        Vector3 p = walker.object->transform().position();
+        if (v.x > 0 && !Physics::FloorBelow({p.x + offset, 1, p.z}, LayerBit(kFloorLayer))) v.x = 0;
+        if (v.z > 0 && !Physics::FloorBelow({p.x, 1, p.z + offset}, LayerBit(kFloorLayer))) v.z = 0;
+        walker.body->setVelocity(v);
+        w.Step(0.02f);
+    }
+    Vector3 p = walker.object->transform().position();
+    // The last step may start with the test point just on the edge: one step (0.08) of travel past it.
+    EXPECT_GE(p.x, 5 - offset - 1e-3f);
+    EXPECT_LE(p.x, 5 - offset + 0.08f + 1e-3f);
+    EXPECT_NEAR(p.z, 3, 1e-3f) << "sliding along the edge goes on";
+}
+
+TEST(RigidbodyTest, ScenesDeclareCollidersAndBodies) {
+    World w;
+    Json doc = Json::parse(R"({"objects": [
+        {"name": "Zone", "layer": 4, "components": [{"type": "BoxCollider", "size": [2, 1, 2], "isTrigger": true}]},
+        {"name": "Floor", "layer": 8, "components": [{"type": "Floor", "size": [6, 0.2, 6]}]},
+        {"name": "Shopper", "position": [0, 0, 0], "components": [
+            {"type": "Rigidbody", "isKinematic": true},
+            {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}]}]})");
+    auto result = SceneLoader::Build(w, doc, "test.json");
+    EXPECT_EQ(result.errors, 0);
+    w.Step(0.02f);
+    auto* zone = w.Find("Zone")->GetComponent<BoxCollider>();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_TRUE(zone->isTrigger);
+    EXPECT_EQ(PhysicsWorld::Of(w).triggerPairCount(), 1u);
+    EXPECT_TRUE(Physics::FloorBelow({2.9f, 1, 0}, LayerBit(8)));
+    EXPECT_FALSE(Physics::FloorBelow({3.1f, 1, 0}, LayerBit(8)));
+}
+
+} // namespace
