@@ -7,20 +7,22 @@
 namespace Brindlex::Gameplay {
 
 void CharacterMover::Awake() {
-    agent_.reset(GetComponent<PathAgent>());
+    agent_.reset(GetComponent<Engine::NavAgent>());
     characterAnimator_.reset(GetComponent<CharacterAnimator>());
-    if (!agent_) Engine::Log::error("{}: CharacterMover needs a PathAgent on its object", gameObject().name());
+    if (!agent_) Engine::Log::error("{}: CharacterMover needs a NavAgent on its object", gameObject().name());
 }
 
 bool CharacterMover::isWalking() const {
     auto* a = agent_.get();
-    return a && !a->isStopped;
+    return a && !a->isStopped();
 }
 
 void CharacterMover::MoveToPosition(const Engine::Vector3& position, Callback onPathComplete) {
     if (auto* a = agent_.get()) {
-        a->isStopped = false;
-        a->SetDestination(a->SamplePosition(position));
+        a->setIsStopped(false);
+        // The agent snaps the point to the nearest walkable one and paths there.
+        if (!a->SetDestination(position))
+            Engine::Log::warn("{}: cannot walk to ({}, {}, {}); waiting where it stands", gameObject().name(), position.x, position.y, position.z);
     }
     if (auto* anim = characterAnimator_.get()) anim->SwitchWalkingState(true);
     // A turn left over from the last arrival must not fight the new walk.
@@ -29,12 +31,12 @@ void CharacterMover::MoveToPosition(const Engine::Vector3& position, Callback on
 }
 
 void CharacterMover::SetSpeed(float speed) {
-    if (auto* a = agent_.get()) a->maxSpeed = speed;
+    if (auto* a = agent_.get()) a->speed = speed;
 }
 
 void CharacterMover::StopAndClear() {
     if (auto* a = agent_.get()) {
-        a->isStopped = true;
+        a->Stop();
         a->ResetPath();
     }
     onPathComplete_.clear();
@@ -42,9 +44,9 @@ void CharacterMover::StopAndClear() {
 
 void CharacterMover::Update() {
     auto* a = agent_.get();
-    if (!a || a->isStopped || a->pathPending() || !a->hasPath() || !a->reachedEndOfPath()) return;
+    if (!a || a->isStopped() || a->pathPending() || !a->hasPath() || !a->reachedEndOfPath()) return;
     if (auto* anim = characterAnimator_.get()) anim->SwitchWalkingState(false);
-    a->isStopped = true;
+    a->Stop();
     // Emptied before the calls so a callback can start the next walk with its own callback.
     std::vector<Callback> taken;
     taken.swap(onPathComplete_);

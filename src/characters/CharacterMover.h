@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "characters/CharacterAnimator.h"
-#include "characters/PathAgent.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Sequence.h"
+#include "platform/nav/NavAgent.h"
 
 namespace Brindlex::Gameplay {
 
@@ -25,7 +25,7 @@ public:
     // Stops every running turn where it stands.
     void KillTweens();
 
-    PathAgent* agent() const { return agent_.get(); }
+    Engine::NavAgent* agent() const { return agent_.get(); }
     CharacterAnimator* characterAnimator() const { return characterAnimator_.get(); }
     size_t pendingCallbacks() const { return onPathComplete_.size(); }
     bool isWalking() const;
@@ -39,7 +39,7 @@ private:
     Engine::Sequence Turn(Engine::Quaternion target, float duration);
 
     std::vector<Callback> onPathComplete_;
-    Engine::Ref<PathAgent> agent_;
+    Engine::Ref<Engine::NavAgent> agent_;
     Engine::Ref<CharacterAnimator> characterAnimator_;
     Engine::SequenceHandle turn_;
 };

@@ -1,7 +1,6 @@
 #include "characters/ShopperTuning.h"
 
 #include <cmath>
-#include <set>
 #include <string>
 
 #include "frame/GameSettings.h"
@@ -12,10 +11,7 @@ namespace Brindlex::Gameplay {
 
 namespace {
 void report(bool log, const std::string& message) {
-    if (!log) return;
-    // Settings are read at every visit; say each problem once.
-    static std::set<std::string> said;
-    if (said.insert(message).second) Engine::Log::error("{}", message);
+    if (log) Engine::Log::error("{}", message);
 }
 
 void nonNegative(float& v, const char* name, bool log) {
@@ -51,7 +47,9 @@ ShopperTuning ShopperTuning::Checked(ShopperTuning t, bool log) {
 
 ShopperTuning ShopperTuning::Current() {
     ShopperTuning t;
-    if (auto* s = Settings::GameSettings::Instance()) {
+    auto* s = Settings::GameSettings::Instance();
+    auto* level = Level::Instance();
+    if (s) {
         t.autoCustomersWaitTime = s->autoCustomersWaitTime;
         t.autoCustomersWaitTimeBeforeLeave = s->autoCustomersWaitTimeBeforeLeave;
         t.takeItemsCooldown = s->takeItemsCooldown;
@@ -61,11 +59,20 @@ ShopperTuning ShopperTuning::Current() {
         t.moneyMaxTime = s->moneyMaxTime;
         t.spawnRateIncrease = s->customersSpawnRateIncreaseWhenAllRacksUnlocked;
         t.autoCustomers = s->autoCustomers;
-    } else {
-        report(true, "ShopperTuning: GameSettings missing; shoppers use built-in values");
     }
-    if (auto* level = Level::Instance()) t.moneyAmountPerObject = level->moneyAmountPerObject;
-    return Checked(t, true);
+    if (level) t.moneyAmountPerObject = level->moneyAmountPerObject;
+    static const void* lastSettings = nullptr;
+    // By lifeline, not address: a later store may be built where the last one stood.
+    static std::weak_ptr<Engine::Lifeline> lastLevel;
+    static ShopperTuning lastRaw;
+    static bool first = true;
+    const bool fresh = first || s != lastSettings || (level ? lastLevel.lock() != level->lifeline() : !lastLevel.expired()) || !(t == lastRaw);
+    first = false;
+    lastSettings = s;
+    lastLevel = level ? std::weak_ptr<Engine::Lifeline>(level->lifeline()) : std::weak_ptr<Engine::Lifeline>();
+    lastRaw = t;
+    if (fresh && !s) Engine::Log::error("ShopperTuning: GameSettings missing; shoppers use built-in values");
+    return Checked(t, fresh);
 }
 
 } // namespace Brindlex::Gameplay

@@ -19,7 +19,10 @@ struct ShopperTuning {
     float spawnRateIncrease = 1;        // customersSpawnRateIncreaseWhenAllRacksUnlocked, > 0
     bool autoCustomers = false;
 
-    // The checked values of the current settings (logged once per distinct problem).
+    bool operator==(const ShopperTuning&) const = default;
+
+    // The checked values of the current settings; problems are logged when these
+    // settings are first read (a new record, store or value), not at every visit.
     static ShopperTuning Current();
     // Checks raw values; problems go to the log. Exposed for tests.
     static ShopperTuning Checked(ShopperTuning raw, bool log);

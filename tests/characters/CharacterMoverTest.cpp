@@ -7,7 +7,7 @@ namespace {
 
 struct Walker {
     GameObject* object;
-    PathAgent* agent;
+    Engine::NavAgent* agent;
     CharacterMover* mover;
     AnimatorParameters* params;
 };
@@ -15,8 +15,10 @@ struct Walker {
 Walker MakeWalker(ShopperWorld& w) {
     w.world->BeginBatch();
     GameObject* g = w.world->CreateGameObject("Walker");
-    auto* agent = g->AddComponent<PathAgent>();
-    agent->maxSpeed = 2;
+    auto* agent = g->AddComponent<Engine::NavAgent>();
+    agent->speed = 2;
+    agent->endReachedDistance = 0.01f;
+    agent->updateRotation = false;
     auto* anim = g->AddComponent<CharacterAnimator>();
     auto* params = g->AddComponent<AnimatorParameters>();
     anim->SetAnimator(params);
@@ -37,7 +39,7 @@ TEST(CharacterMover, CallbacksAccumulateAndRunOnceAtTheArrivalFirstAddedFirst) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
     EXPECT_NEAR(k.object->transform().position().x, 2.0f, 1e-4f);  // the later destination wins
     EXPECT_FALSE(k.params->GetBool("IsWalking"));
-    EXPECT_TRUE(k.agent->isStopped);
+    EXPECT_TRUE(k.agent->isStopped());
     w.Step(120);
     EXPECT_EQ(calls.size(), 2u);  // never again
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A small store floor for shopper tests: a shop with racks (the store's side
-// of the shopper seams), a cash desk with places and drop points, a scripted
-// path service answering on the next frame, and a shopper template.
+// A small store floor for shopper tests: a walkable floor with its navigation
+// mesh, a shop with racks (the store's side of the shopper seams), a cash desk
+// with places and drop points, and a shopper template.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -14,9 +14,7 @@
 #include "characters/CharacterMover.h"
 #include "characters/Customer.h"
 #include "characters/CustomersSpawner.h"
-#include "characters/IPathService.h"
 #include "characters/ICustomerShop.h"
-#include "characters/PathAgent.h"
 #include "characters/ShopperServices.h"
 #include "characters/VIP.h"
 #include "frame/GameSettings.h"
@@ -24,34 +22,15 @@
 #include "platform/core/Content.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/physics/Floor.h"
 
 namespace Brindlex::Gameplay::shoppers_test {
 
 using Engine::GameObject;
 using Engine::Vector3;
-
-// Straight corners, answered one frame after the request (as navigation does).
-class ScriptedPathService : public IPathService {
-public:
-    explicit ScriptedPathService(Engine::World& w) {
-        hook_ = w.AddHook(Engine::Phase::Input, [this] { Deliver(); });
-    }
-    Vector3 SamplePosition(const Vector3& p) override { return {p.x, 0, p.z}; }
-    void RequestPath(const Vector3& from, const Vector3& to, std::function<void(std::vector<Vector3>)> done) override {
-        ++requests;
-        pending_.push_back([from, to, done] { done({from, to}); });
-    }
-    void Deliver() {
-        auto batch = std::move(pending_);
-        pending_.clear();
-        for (auto& f : batch) f();
-    }
-    int requests = 0;
-
-private:
-    std::vector<std::function<void()>> pending_;
-    Engine::HookId hook_ = 0;
-};
 
 class FixtureShop;
 
@@ -135,7 +114,6 @@ inline std::string GameSettingsJson(const std::string& extra = "") {
 
 struct ShopperWorld {
     std::unique_ptr<Engine::World> world = std::make_unique<Engine::World>();
-    ScriptedPathService* paths = nullptr;
     FixtureShop* shop = nullptr;
     Cashbox* desk = nullptr;
     Brindlex::Gameplay::Level* level = nullptr;
@@ -146,11 +124,15 @@ struct ShopperWorld {
         Engine::Random::initState(7);
         Engine::Resources::SetOverride("Settings/GameSettings", GameSettingsJson(settingsExtra));
         Brindlex::Settings::GameSettings::ResetInstance();
-        auto svc = std::make_shared<ScriptedPathService>(*world);
-        paths = svc.get();
-        world->setService<IPathService>(svc);
-
         world->BeginBatch();
+        // Floor x -8..22, z -17..13: spawn points, entry, racks and desk all stand on it.
+        GameObject* nav = world->CreateGameObject("Nav");
+        nav->AddComponent<Engine::NavMeshSurface>();
+        GameObject* floor = world->CreateGameObject("Floor");
+        floor->transform().setPosition({7, 0, -2});
+        auto* f = floor->AddComponent<Engine::Floor>();
+        f->size = {30, 0.1f, 30};
+        f->center = {0, -0.05f, 0};
         GameObject* levelObj = world->CreateGameObject("Level");
         level = levelObj->AddComponent<Brindlex::Gameplay::Level>();
         level->moneyAmountPerObject = billValue;
@@ -176,6 +158,8 @@ struct ShopperWorld {
         desk->karensQueueSpotsParent.reset(karenLine);
         world->EndBatch();
 
+        world->Step(1.0f / 60.0f);  // the navigation mesh builds on the first frame
+        EXPECT_TRUE(Engine::NavMesh::Of(*world).isBuilt());
         shopperTemplate = MakeShopperTemplate<Customer>("Shopper");
     }
     ~ShopperWorld() {
@@ -187,8 +171,9 @@ struct ShopperWorld {
     template <class C> Engine::Prefab MakeShopperTemplate(const std::string& name, int bagCount = 3) {
         world->BeginTemplate();
         GameObject* root = world->CreateGameObject(name);
-        auto* agent = root->AddComponent<PathAgent>();
-        agent->maxSpeed = 4;
+        auto* agent = root->AddComponent<Engine::NavAgent>();
+        agent->speed = 4;
+        agent->endReachedDistance = 0.05f;
         auto* anim = root->AddComponent<CustomerAnimator>();
         auto* mover = root->AddComponent<CharacterMover>();
         auto* customer = root->AddComponent<C>();
