@@ -1,0 +1,88 @@
+#include "money/MoneyCollectable.h"
+
+#include <cmath>
+
+#include "money/CashboxMoneyPile.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "player/FlyObject.h"
+#include "player/MathParabola.h"
+
+namespace Brindlex::Gameplay {
+
+BOUTIQUE_COMPONENT(MoneyCollectable)
+
+void MoneyCollectable::Awake() {
+    if (!(jumpDuration >= 0) || !std::isfinite(jumpDuration)) {
+        Engine::Log::warn("MoneyCollectable '{}': jumpDuration {} is out of range; using 0", gameObject().name(), jumpDuration);
+        jumpDuration = 0;
+    }
+}
+
+void MoneyCollectable::Remove() {
+    StopAllSequences();
+    if (IsFromPool) {
+        if (returnToPool) {
+            returnToPool(gameObject());
+        } else {
+            // Without its pool at hand the bill is parked, not destroyed: the pool still owns it.
+            Engine::Log::error("MoneyCollectable '{}': pooled bill has no pool to return to; deactivated", gameObject().name());
+            gameObject().SetActive(false);
+        }
+        return;
+    }
+    world().Destroy(&gameObject());
+}
+
+void MoneyCollectable::PrepareToVanish(FlyObject& fly) {
+    Engine::Ref<MoneyCollectable> self(this);
+    fly.dispose = [self](Engine::GameObject& g) {
+        if (self) self->Remove();
+        else g.world().Destroy(&g);
+    };
+}
+
+void MoneyCollectable::JumpToCashboxStack(CashboxMoneyPile& pile) {
+    canCollect_ = false;
+    Engine::Vector3 position, euler;
+    bool isFull = false;
+    pile.AddMoneyToStack(&gameObject(), position, euler, isFull);
+    const float height = jumpHeight * Engine::Random::Range(0.8f, 1.2f);
+    jump_ = StartSequence(JumpTo(position, Engine::Math::euler(euler), height, Engine::Ref<CashboxMoneyPile>(&pile), isFull));
+}
+
+Engine::Sequence MoneyCollectable::JumpTo(Engine::Vector3 target, Engine::Quaternion rotation, float height,
+                                          Engine::Ref<CashboxMoneyPile> pile, bool removeOnLanding) {
+    forceComplete_ = false;
+    const Engine::Vector3 start = transform().position();
+    const Engine::Quaternion startRotation = transform().rotation();
+    float elapsed = 0;
+    for (;;) {
+        elapsed += Engine::Time::deltaTime();
+        const float t = (forceComplete_ || jumpDuration <= 0) ? 1.0f : std::min(1.0f, elapsed / jumpDuration);
+        transform().setPosition(MathParabola::Parabola(start, target, height, t));
+        transform().setRotation(glm::slerp(startRotation, rotation, t));
+        if (t >= 1.0f) break;
+        co_await Engine::NextFrame{};
+    }
+    if (pile) pile->RemoveFlyingMoney(&gameObject());
+    canCollect_ = true;
+    if (removeOnLanding) Remove();
+}
+
+void MoneyCollectable::ForceCompleteJump() { forceComplete_ = true; }
+
+void MoneyCollectable::CollectWithoutStack(Engine::Ref<Engine::GameObject> target) {
+    StopAllSequences();
+    if (!target) {
+        Remove();
+        return;
+    }
+    auto* fly = gameObject().AddComponent<FlyObject>();
+    PrepareToVanish(*fly);
+    fly->StartJump(target, 0.0f);
+}
+
+} // namespace Brindlex::Gameplay

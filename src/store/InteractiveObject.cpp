@@ -1,0 +1,26 @@
+#include "store/InteractiveObject.h"
+
+#include <algorithm>
+
+namespace Brindlex::Gameplay {
+
+void InteractiveObject::StartInteractive() { AvailableSpots = customerSpots; }
+
+Engine::Vector3 InteractiveObject::GetDestinationPointAndOccupyIt(Engine::GameObject*& occupiedSpot) {
+    occupiedSpot = nullptr;
+    std::erase_if(AvailableSpots, [](auto& r) { return !r; });
+    if (AvailableSpots.empty()) return transform().position();
+    occupiedSpot = AvailableSpots.front().get();
+    AvailableSpots.erase(AvailableSpots.begin());
+    return occupiedSpot->transform().position();
+}
+
+void InteractiveObject::FreeSpot(Engine::GameObject* spot) {
+    if (!spot) return;
+    AvailableSpots.emplace_back(spot);
+    std::stable_sort(AvailableSpots.begin(), AvailableSpots.end(), [](auto& a, auto& b) {
+        return (a ? a->name() : std::string()) < (b ? b->name() : std::string());
+    });
+}
+
+} // namespace Brindlex::Gameplay

@@ -1,0 +1,33 @@
+#pragma once
+// Base of the rack and the cash desk: things that act while the player stands
+// within reach, and that hand out standing spots to shoppers.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+
+namespace Brindlex::Gameplay {
+
+class InteractiveObject : public Engine::Component {
+public:
+    std::vector<Engine::Ref<Engine::GameObject>> customerSpots;
+
+    // The first free spot (the caller makes sure one is free); null when none is.
+    Engine::GameObject* CustomerDestinationPoint() const { return AvailableSpots.empty() ? nullptr : AvailableSpots.front().get(); }
+    Engine::Vector3 GetDestinationPointAndOccupyIt(Engine::GameObject*& occupiedSpot);
+    // Called every frame while the player is within reach.
+    virtual void PerformPlayerActionWhenReached() = 0;
+
+    void Start() override { StartInteractive(); }
+
+    template <class T> static void InteractiveFields(Engine::FieldList<T>& f) { f("customerSpots", &InteractiveObject::customerSpots); }
+
+protected:
+    virtual void StartInteractive();
+    // Back on the free list, which stays sorted by the spots' names.
+    void FreeSpot(Engine::GameObject* spot);
+    std::vector<Engine::Ref<Engine::GameObject>> AvailableSpots;
+};
+
+} // namespace Brindlex::Gameplay

@@ -1,0 +1,273 @@
+#include "store/Rack.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/GameSettings.h"
+#include "frame/Level.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "player/FlyObject.h"
+#include "player/PlayerInventory.h"
+#include "player/PlayerItemsStack.h"
+#include "store/Shop.h"
+
+namespace Brindlex::Gameplay {
+
+void Rack::Fields(Engine::FieldList<Rack>& f) {
+    InteractiveFields(f);
+    f("emptyAtStart", &Rack::emptyAtStart)("assistantsPosition", &Rack::assistantsPosition)(
+        "labelTransform", &Rack::labelTransform)("labelShownTime", &Rack::labelShownTime)("itemsRoots", &Rack::itemsRoots)(
+        "scaleRoot", &Rack::scaleRoot)("exclamationLabel", &Rack::exclamationLabel)(
+        "animationDuration", &Rack::animationDuration)("inventory", &Rack::inventory)(
+        "pitchIncreaseRate", &Rack::pitchIncreaseRate)("pitchDecreaseRate", &Rack::pitchDecreaseRate);
+}
+
+BOUTIQUE_COMPONENT(Rack)
+
+namespace {
+float OutBack(float t) {
+    const float c1 = 1.70158f, c3 = c1 + 1.0f;
+    const float u = t - 1.0f;
+    return 1.0f + c3 * u * u * u + c1 * u * u;
+}
+bool Holds(const std::vector<Engine::Ref<Engine::GameObject>>& v, const Engine::GameObject* g) {
+    return std::any_of(v.begin(), v.end(), [&](auto& r) { return r.get() == g; });
+}
+Engine::Transform* LevelRoot() { return Level::Instance() ? &Level::Instance()->transform() : nullptr; }
+} // namespace
+
+void Rack::Awake() {
+    items.clear();
+    if (!itemsRoots.empty() && itemsRoots.front())
+        for (auto* c : itemsRoots.front()->transform().children()) items.emplace_back(&c->gameObject());
+    slotScales_.clear();
+    for (auto& s : items) slotScales_.push_back(s->transform().localScale());
+    if (!scaleRoot || !(animationDuration > 0)) Engine::Log::error("Неверная настройка {}", gameObject().name());
+}
+
+int Rack::ItemsLeft() const {
+    return static_cast<int>(std::count_if(items.begin(), items.end(), [](auto& s) { return s && s->activeSelf(); }));
+}
+
+int Rack::Shortage() const {
+    int hidden = 0, flying = 0;
+    for (auto& s : items) {
+        if (!s || s->activeSelf()) continue;
+        ++hidden;
+        if (Holds(itemsToEnable, s.get())) ++flying;
+    }
+    return hidden - flying;
+}
+
+PlayerInventory* Rack::Inventory() {
+    if (!inventory) inventory = world().FindObjectOfType<PlayerInventory>();
+    return inventory.get();
+}
+
+void Rack::StartInteractive() {
+    InteractiveObject::StartInteractive();
+    if (labelTransform) {
+        defaultLabelScale_ = labelTransform->transform().localScale();
+        labelTransform->transform().setLocalScale(Engine::Vector3(0));
+    }
+    if (exclamationLabel) {
+        exclamationLabelScale_ = exclamationLabel->transform().localScale();
+        exclamationLabel->SetActive(false);
+    }
+    auto* gs = Settings::GameSettings::Instance();
+    // Goods restored from the save stay: the empty start is for a rack nobody stocked yet.
+    if (!restored_ && (emptyAtStart || (gs && gs->emptyRacksBuild)))
+        for (auto& s : items) s->SetActive(false);
+    UpdateLabel();
+    started_ = true;
+    auto* shop = Shop::Instance();
+    if (shop && shop->RoundInProgress() && scaleRoot && animationDuration > 0) {
+        // Built during the round: grow into place.
+        const Engine::Vector3 scale = scaleRoot->transform().localScale();
+        scaleRoot->transform().setLocalScale(Engine::Vector3(0));
+        StartSequence(Grow(scaleRoot, scale, 0.0f, animationDuration));
+    }
+    SyncShopLimit();
+}
+
+void Rack::SyncShopLimit() {
+    auto* shop = Shop::Instance();
+    if (!shop) return;
+    const bool wanted = started_ && shop->RoundInProgress() && gameObject().activeInHierarchy() && !isBeingDestroyed() && !IsEmpty();
+    if (wanted == counted_) return;
+    counted_ = wanted;
+    if (wanted) shop->IncrementMaxCustomersInShopCount();
+    else shop->DecrementMaxCustomersInShopCount();
+}
+
+void Rack::OnEnable() {
+    if (started_) SyncShopLimit();
+}
+
+void Rack::OnDisable() {
+    if (!counted_) return;
+    counted_ = false;
+    if (auto* shop = Shop::Instance()) shop->DecrementMaxCustomersInShopCount();
+}
+
+void Rack::OnDestroy() { OnDisable(); }
+
+void Rack::Update() {
+    const float dt = Engine::Time::deltaTime();
+    if (shownTime_ > 0) {
+        shownTime_ -= dt;
+        if (shownTime_ <= 0) {
+            shownTime_ = 0;
+            if (labelTransform) labelTransform->transform().setLocalScale(Engine::Vector3(0));
+        }
+    }
+    if (currentPitch > kBasePitch) currentPitch -= pitchDecreaseRate * dt;
+}
+
+void Rack::ShowLabel() {
+    if (labelTransform && shownTime_ <= 0) labelTransform->transform().setLocalScale(defaultLabelScale_);
+    shownTime_ = labelShownTime;
+}
+
+void Rack::PerformPlayerActionWhenReached() {
+    auto* inv = Inventory();
+    auto* pile = PlayerItemsStack::Instance();
+    const bool billsCarried = pile && pile->HaveMoneyInStack();
+    if (!isReplenishing_ && !isBusy_ && !billsCarried && inv && inv->ItemsCount() > 0) StartSequence(Replenish());
+    ShowLabel();
+}
+
+void Rack::UpdateLabel() {
+    labelText_ = std::to_string(ItemsLeft()) + "/" + std::to_string(items.size());
+    SwitchExclamationLabelState(IsEmpty());
+}
+
+void Rack::SwitchExclamationLabelState(bool show) {
+    if (!exclamationLabel) return;
+    if (show) exclamationLabel->transform().setLocalScale(exclamationLabelScale_);
+    exclamationLabel->SetActive(show);
+}
+
+Engine::GameObject* Rack::NextFreeSlot() const {
+    for (auto& s : items)
+        if (s && !s->activeSelf() && !Holds(itemsToEnable, s.get())) return s.get();
+    return nullptr;
+}
+
+void Rack::CreateBag(Engine::GameObject& bagOrigin, Engine::GameObject& slot) {
+    itemsToEnable.emplace_back(&slot);
+    Engine::GameObject* copy = world().Instantiate(bagOrigin, LevelRoot());
+    copy->transform().setPosition(bagOrigin.transform().position());
+    copy->transform().setRotation(bagOrigin.transform().rotation());
+    copy->transform().setLocalScale(bagOrigin.transform().lossyScale());
+    copy->SetActive(true);
+    auto* fly = copy->AddComponent<FlyObject>();
+    Engine::Ref<Rack> self(this);
+    Engine::Ref<Engine::GameObject> slotRef(&slot);
+    fly->OnJumpComplete += [self, slotRef] {
+        if (!self || !slotRef) return;
+        slotRef->SetActive(true);
+        std::erase_if(self->itemsToEnable, [&](auto& r) { return !r || r == slotRef.get(); });
+        self->SyncShopLimit();
+        self->UpdateLabel();
+    };
+    fly->StartJump(slotRef, 0.0f);
+}
+
+Engine::Sequence Rack::Replenish() {
+    isReplenishing_ = true;
+    isBusy_ = true;
+    auto* inv = Inventory();
+    const int q = inv ? std::clamp(inv->ItemsCount(), 0, std::max(0, Shortage())) : 0;
+    for (int i = 0; i < q; ++i) {
+        Engine::GameObject* slot = NextFreeSlot();
+        Engine::GameObject* bag = inventory ? inventory->GetLastActiveBag() : nullptr;
+        if (slot && bag) {
+            CreateBag(*bag, *slot);
+            inventory->RemoveBag(bag);
+            currentPitch += pitchIncreaseRate;
+        }
+        co_await Engine::WaitForSeconds{kBagInterval};
+    }
+    isReplenishing_ = false;
+    isBusy_ = false;
+}
+
+Engine::Sequence Rack::TakeItems(std::vector<Engine::Ref<Engine::GameObject>> bagsToFill) {
+    isBusy_ = true;
+    auto* gs = Settings::GameSettings::Instance();
+    const float cooldown = gs ? std::max(0.0f, gs->takeItemsCooldown) : 0.0f;
+    for (auto& bag : bagsToFill) {
+        Engine::GameObject* slot = nullptr;
+        for (auto& s : items)
+            if (s && s->activeSelf()) { slot = s.get(); break; }
+        // Someone else emptied it meanwhile: stop rather than take a good that is not there.
+        if (!slot) break;
+        if (bag) {
+            Engine::GameObject* copy = world().Instantiate(*bag, LevelRoot());
+            copy->transform().setPosition(slot->transform().position());
+            copy->transform().setRotation(slot->transform().rotation());
+            copy->SetActive(true);
+            auto* fly = copy->AddComponent<FlyObject>();
+            fly->OnJumpComplete += [bag] { if (bag) bag->SetActive(true); };
+            fly->StartJump(bag, 0.0f);
+        }
+        slot->SetActive(false);
+        SyncShopLimit();
+        UpdateLabel();
+        co_await Engine::WaitForSeconds{cooldown};
+    }
+    isBusy_ = false;
+}
+
+Engine::Sequence Rack::Grow(Engine::Ref<Engine::GameObject> target, Engine::Vector3 scale, float delay, float duration) {
+    if (delay > 0) co_await Engine::WaitForSeconds{delay};
+    float t = 0;
+    while (target && t < duration) {
+        t += Engine::Time::deltaTime();
+        target->transform().setLocalScale(scale * OutBack(std::min(1.0f, t / duration)));
+        if (t >= duration) break;
+        co_await Engine::NextFrame{};
+    }
+    if (target) target->transform().setLocalScale(scale);
+}
+
+void Rack::ShowSlotGrowing(Engine::GameObject& slot, int index) {
+    const Engine::Vector3 scale = index < static_cast<int>(slotScales_.size()) ? slotScales_[static_cast<size_t>(index)] : Engine::Vector3(1);
+    slot.SetActive(true);
+    slot.transform().setLocalScale(Engine::Vector3(0));
+    StartSequence(Grow(Engine::Ref<Engine::GameObject>(&slot), scale, static_cast<float>(index) * 0.15f, 0.4f));
+}
+
+void Rack::InstantReplenish() { InstantReplenishPartial(static_cast<int>(items.size())); }
+
+void Rack::InstantReplenishPartial(int amount) {
+    int shown = 0;
+    for (size_t i = 0; i < items.size() && shown < amount; ++i) {
+        auto& s = items[i];
+        if (!s || s->activeSelf()) continue;
+        ShowSlotGrowing(*s, static_cast<int>(i));
+        ++shown;
+    }
+    SyncShopLimit();
+    UpdateLabel();
+}
+
+void Rack::SetActiveItems(int itemsCount) {
+    const int slots = static_cast<int>(items.size());
+    const int n = std::clamp(itemsCount, 0, slots);
+    if (n != itemsCount) Engine::Log::warn("Rack '{}': {} saved goods for {} slots; showing {}", gameObject().name(), itemsCount, slots, n);
+    for (int i = 0; i < slots; ++i) items[static_cast<size_t>(i)]->SetActive(i >= slots - n);
+    restored_ = true;
+    UpdateLabel();
+    SyncShopLimit();
+}
+
+void Rack::OnBuild() {
+    for (auto* b : gameObject().GetComponentsInChildren<IBuildable>(true))
+        if (b != static_cast<IBuildable*>(this)) b->OnBuild();
+}
+
+} // namespace Brindlex::Gameplay

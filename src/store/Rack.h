@@ -1,0 +1,105 @@
+#pragma once
+// A rack of goods slots: the player and assistants fill empty slots from their
+// bags, shoppers take goods off it. While the round runs, a rack holding at least
+// one good counts once in the shop's shopper limit; it stops counting the moment
+// it is emptied, disabled or destroyed.
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Sequence.h"
+#include "store/IBuildable.h"
+#include "store/InteractiveObject.h"
+
+namespace Brindlex::Gameplay {
+
+class Customer;
+class PlayerInventory;
+
+class Rack : public InteractiveObject, public IBuildable {
+public:
+    bool emptyAtStart = false;
+    Engine::Ref<Engine::GameObject> assistantsPosition;
+    Engine::Ref<Engine::GameObject> labelTransform;
+    float labelShownTime = 1.5f;
+    std::vector<Engine::Ref<Engine::GameObject>> itemsRoots;  // only the first is used
+    Engine::Ref<Engine::GameObject> scaleRoot;
+    Engine::Ref<Engine::GameObject> exclamationLabel;
+    float animationDuration = 0.5f;
+    std::vector<Engine::Ref<Engine::GameObject>> items;  // the goods slots
+    Engine::Ref<PlayerInventory> inventory;              // the player's bags; found in the world when unset
+
+    static constexpr float kBasePitch = 1.0f;
+    float currentPitch = 1.0f;
+    float pitchIncreaseRate = 0.1f;
+    float pitchDecreaseRate = 0.1f;
+    static constexpr float kBagInterval = 0.08f;  // seconds between two bags flying onto the rack
+
+    // --- derived values ---
+    bool IsEmpty() const { return ItemsLeft() == 0; }
+    bool IsFull() const { return ItemsLeft() == static_cast<int>(items.size()); }
+    int ItemsLeft() const;
+    int Shortage() const;
+    Engine::GameObject* AssistantsPosition() const { return assistantsPosition.get(); }
+    const std::string& labelText() const { return labelText_; }
+    bool countedInShopLimit() const { return counted_; }
+
+    // The shopper that claimed this rack. Claims are kept as components so this
+    // header needs no Customer; a Customer* converts on the caller's side.
+    template <class C = Customer> C* GetCustomer() const { return static_cast<C*>(customer_.get()); }
+    const Engine::Ref<Engine::Component>& claimant() const { return customer_; }
+    void SetCustomer(Engine::Ref<Engine::Component> c) { customer_ = std::move(c); }
+    bool IsBusy() const { return isBusy_; }
+    void SetBusy(bool busy) { isBusy_ = busy; }
+    bool isReplenishing() const { return isReplenishing_; }
+
+    // --- operations ---
+    void PerformPlayerActionWhenReached() override;
+    Engine::Sequence Replenish();
+    // The claiming shopper takes one good into each of `bagsToFill` (its hidden bag slots);
+    // it stops early when the rack runs out.
+    Engine::Sequence TakeItems(std::vector<Engine::Ref<Engine::GameObject>> bagsToFill);
+    void InstantReplenish();
+    void InstantReplenishPartial(int amount);
+    void SetActiveItems(int itemsCount);
+    void SwitchExclamationLabelState(bool show);
+    void OnBuild() override;
+    void SetGrade(int, bool) {}
+    // Re-checks whether this rack should count in the shop's shopper limit.
+    void SyncShopLimit();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    static void Fields(Engine::FieldList<Rack>& f);
+
+protected:
+    void StartInteractive() override;
+
+private:
+    Engine::GameObject* NextFreeSlot() const;
+    void CreateBag(Engine::GameObject& bagOrigin, Engine::GameObject& slot);
+    void UpdateLabel();
+    void ShowLabel();
+    void ShowSlotGrowing(Engine::GameObject& slot, int index);
+    Engine::Sequence Grow(Engine::Ref<Engine::GameObject> target, Engine::Vector3 scale, float delay, float duration);
+    PlayerInventory* Inventory();
+
+    Engine::Ref<Engine::Component> customer_;
+    std::vector<Engine::Ref<Engine::GameObject>> itemsToEnable;
+    std::vector<Engine::Vector3> slotScales_;
+    std::string labelText_;
+    Engine::Vector3 defaultLabelScale_{1};
+    Engine::Vector3 exclamationLabelScale_{1};
+    float shownTime_ = 0;
+    bool isBusy_ = false;
+    bool isReplenishing_ = false;
+    bool started_ = false;
+    bool restored_ = false;  // saved goods were put on it: the empty-at-start setting no longer applies
+    bool counted_ = false;   // counts in the shop's shopper limit
+};
+
+} // namespace Brindlex::Gameplay

@@ -1,0 +1,118 @@
+#include "store/Storage.h"
+
+#include <cmath>
+
+#include "frame/Level.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "player/FlyObject.h"
+#include "player/PlayerInventory.h"
+#include "player/PlayerItemsStack.h"
+#include "store/IStoreProgress.h"
+
+namespace Brindlex::Gameplay {
+
+void Storage::Fields(Engine::FieldList<Storage>& f) {
+    f("itemSpawnPoint", &Storage::itemSpawnPoint)("assistantSpotsRoot", &Storage::assistantSpotsRoot)(
+        "capacityText", &Storage::capacityText)("inventory", &Storage::inventory)("pitchIncreaseRate", &Storage::pitchIncreaseRate);
+}
+
+BOUTIQUE_COMPONENT(Storage)
+
+void Storage::SetStats(float takeTime) {
+    if (!(takeTime > 0) || !std::isfinite(takeTime)) {
+        Engine::Log::warn("Storage: bag take time {} must be above 0; using {} s", takeTime, kFallbackTakeTime);
+        takeTime = kFallbackTakeTime;
+    }
+    itemTakeCooldown_ = takeTime;
+    pitchDecreaseRate_ = 0.1f / takeTime;
+}
+
+void Storage::Awake() {
+    assistantsSpots.clear();
+    if (assistantSpotsRoot)
+        for (auto* c : assistantSpotsRoot->transform().children()) assistantsSpots.emplace_back(&c->gameObject());
+}
+
+void Storage::Start() {
+    if (capacityText) {
+        capacityTextScale_ = capacityText->transform().localScale();
+        capacityText->SetActive(false);
+    }
+    if (auto* progress = world().service<IStoreProgress>())
+        SetStats(progress->GetGradeValue(System::Progression::UpgradeType::BagsTakeTime));
+}
+
+PlayerInventory* Storage::Inventory() {
+    if (!inventory) inventory = world().FindObjectOfType<PlayerInventory>();
+    return inventory.get();
+}
+
+void Storage::WriteLabel() {
+    auto* inv = Inventory();
+    labelText_ = inv ? std::to_string(inv->ItemsCount()) + "/" + std::to_string(inv->Capacity()) : "0/0";
+}
+
+void Storage::OnPlayerEnter() {
+    playerIsInRange = true;
+    cooldown = itemTakeCooldown_;  // the first bag comes one full interval after entering
+    if (capacityText) {
+        capacityText->SetActive(true);
+        capacityText->transform().setLocalScale(capacityTextScale_);
+    }
+    WriteLabel();
+}
+
+void Storage::OnPlayerExit() {
+    playerIsInRange = false;
+    if (capacityText) capacityText->SetActive(false);
+}
+
+void Storage::Update() {
+    const float dt = Engine::Time::deltaTime();
+    auto* inv = Inventory();
+    if (!playerIsInRange || !inv || inv->IsFull()) {
+        fill_ = 0;
+    } else if (cooldown > 0) {
+        cooldown -= dt;
+        fill_ = 1.0f - cooldown / itemTakeCooldown_;
+        if (cooldown <= 0) {
+            auto* pile = PlayerItemsStack::Instance();
+            if (!inv->IsFull() && !(pile && pile->HaveMoneyInStack())) HandOutBag(*inv);
+            cooldown = itemTakeCooldown_;
+        }
+    } else {
+        fill_ = 0;
+    }
+    if (currentPitch > kBasePitch) currentPitch -= pitchDecreaseRate_ * dt;
+}
+
+void Storage::HandOutBag(PlayerInventory& inv) {
+    Engine::GameObject* slot = inv.GetNextInactiveBag();
+    if (!slot || !slot->transform().parent()) return;
+    Engine::Transform* levelRoot = Level::Instance() ? &Level::Instance()->transform() : nullptr;
+    Engine::GameObject* copy = world().Instantiate(*slot, levelRoot);
+    copy->SetActive(true);
+    inv.AddFlyingItem(copy);
+    const Engine::Vector3 spawn = itemSpawnPoint ? itemSpawnPoint->transform().position() : transform().position();
+    copy->transform().setPosition(spawn);
+    copy->transform().setLocalScale(slot->transform().lossyScale());
+    auto* fly = copy->AddComponent<FlyObject>();
+    Engine::Ref<Storage> self(this);
+    Engine::Ref<PlayerInventory> invRef(&inv);
+    Engine::Ref<Engine::GameObject> copyRef(copy);
+    fly->OnJumpComplete += [self, invRef, copyRef] {
+        if (invRef) {
+            invRef->AddItem();
+            invRef->RemoveFlyingItem(copyRef.get());
+        }
+        if (copyRef) copyRef->world().Destroy(copyRef.get());
+        if (self) self->WriteLabel();
+    };
+    fly->StartJump(Engine::Ref<Engine::GameObject>(&slot->transform().parent()->gameObject()), slot->transform().localPosition(),
+                   slot->transform().localEulerAngles());
+    currentPitch += pitchIncreaseRate;
+}
+
+} // namespace Brindlex::Gameplay

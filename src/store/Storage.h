@@ -1,0 +1,65 @@
+#pragma once
+// Where goods enter the store: while the player stands in its zone with a free
+// bag slot and no bills on the carried pile, one bag per take interval jumps from
+// the spawn point into the next free slot on the character.
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+
+namespace Brindlex::Gameplay {
+
+class PlayerInventory;
+
+class Storage : public Engine::Component {
+public:
+    Engine::Ref<Engine::GameObject> itemSpawnPoint;
+    Engine::Ref<Engine::GameObject> assistantSpotsRoot;
+    Engine::Ref<Engine::GameObject> capacityText;  // the "{0}/{1}" label object
+    Engine::Ref<PlayerInventory> inventory;        // the player's bags; found in the world when unset
+    float cooldown = 0;
+    bool playerIsInRange = false;
+    std::vector<Engine::Ref<Engine::GameObject>> assistantsSpots;
+
+    static constexpr float kBasePitch = 1.0f;
+    static constexpr float kMaxPitch = 2.0f;  // kept for reference: the pitch is not capped
+    static constexpr float kFallbackTakeTime = 1.0f;
+    float currentPitch = 1.0f;
+    float pitchIncreaseRate = 0.2f;
+
+    static float ItemTakeCooldown() { return itemTakeCooldown_; }
+    static float PitchDecreaseRate() { return pitchDecreaseRate_; }
+    // The take interval for every storage (the BagsTakeTime grade value). A value of
+    // 0 or less would hand out a bag every frame and divide by zero: logged, and 1 s used.
+    static void SetStats(float takeTime);
+
+    float fill() const { return fill_; }
+    const std::string& labelText() const { return labelText_; }
+    const std::vector<Engine::Ref<Engine::GameObject>>& AssistantsSpots() const { return assistantsSpots; }
+
+    // The player's trigger zone (wired to the zone's trigger events).
+    void OnPlayerEnter();
+    void OnPlayerExit();
+    void Hide() { gameObject().SetActive(false); }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    static void Fields(Engine::FieldList<Storage>& f);
+
+private:
+    PlayerInventory* Inventory();
+    void HandOutBag(PlayerInventory& inv);
+    void WriteLabel();
+
+    static inline float itemTakeCooldown_ = kFallbackTakeTime;
+    static inline float pitchDecreaseRate_ = 0.1f / kFallbackTakeTime;
+    float fill_ = 0;
+    std::string labelText_;
+    Engine::Vector3 capacityTextScale_{1};
+};
+
+} // namespace Brindlex::Gameplay

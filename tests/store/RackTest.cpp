@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "StoreScene.h"
+#include "money/MoneyCollectable.h"
+#include "platform/core/Random.h"
+#include "player/PlayerItemsStack.h"
+
+using Brindlex::Gameplay::Rack;
+
+namespace {
+
+class RackTest : public BoutiqueTest::StoreScene {};
+
+TEST_F(RackTest, BagsFlyOntoEmptySlotsEightyMillisecondsApart) {
+    world->BeginBatch();
+    MakeShop();
+    auto* rack = MakeRack("Rack 1", 5);
+    MakePlayer(6);
+    world->EndBatch();
+    Step(1);
+    rack->SetActiveItems(2);  // 3 free slots
+    for (int i = 0; i < 5; ++i) inventory->AddItem();
+    std::vector<double> leftAt;
+    int carried = inventory->ItemsCount();
+    rack->PerformPlayerActionWhenReached();
+    leftAt.push_back(Now());
+    carried = inventory->ItemsCount();
+    for (int f = 0; f < 100; ++f) {
+        Step(1, 0.01f);
+        if (inventory->ItemsCount() != carried) {
+            carried = inventory->ItemsCount();
+            leftAt.push_back(Now());
+        }
+    }
+    ASSERT_EQ(leftAt.size(), 3u);
+    EXPECT_EQ(inventory->ItemsCount(), 2) << "two bags stay with the player";
+    for (size_t i = 1; i < leftAt.size(); ++i) {
+        EXPECT_GE(leftAt[i] - leftAt[i - 1], 0.08 - 1e-6);
+        EXPECT_LE(leftAt[i] - leftAt[i - 1], 0.09 + 1e-6);
+    }
+    EXPECT_TRUE(rack->IsFull());
+    EXPECT_EQ(rack->labelText(), "5/5");
+}
+
+TEST_F(RackTest, SlotOfAGoodStillInFlightCountsAsTaken) {
+    world->BeginBatch();
+    MakeShop();
+    auto* rack = MakeRack("Rack 1", 3, true);
+    MakePlayer(4);
+    world->EndBatch();
+    Step(1);
+    inventory->AddItem();
+    rack->PerformPlayerActionWhenReached();
+    EXPECT_EQ(rack->Shortage(), 2);
+    Step(5, 0.02f);  // the restock has ended, the good is still flying (jump 0.25 s)
+    ASSERT_FALSE(rack->isReplenishing());
+    for (int i = 0; i < 3; ++i) inventory->AddItem();
+    rack->PerformPlayerActionWhenReached();
+    Step(60, 0.02f);
+    EXPECT_TRUE(rack->IsFull());
+    EXPECT_EQ(inventory->ItemsCount(), 1) << "only two bags were needed";
+}
+
+TEST_F(RackTest, NoRestockWhileBillsAreCarried) {
+    world->BeginBatch();
+    MakeShop();
+    auto* rack = MakeRack("Rack 1", 3, true);
+    MakePlayer(3);
+    auto* pile = inventory->gameObject().AddComponent<Brindlex::Gameplay::PlayerItemsStack>();
+    world->EndBatch();
+    world->BeginTemplate();
+    auto* billTemplate = Make("Bill");
+    billTemplate->AddComponent<Brindlex::Gameplay::MoneyCollectable>();
+    world->EndTemplate();
+    pile->CreateMoneyStackAtStart(10, 10, Engine::Prefab{"Bill", billTemplate});
+    Step(1);
+    inventory->AddItem();
+    rack->PerformPlayerActionWhenReached();
+    Step(20);
+    EXPECT_TRUE(rack->IsEmpty());
+    EXPECT_EQ(inventory->ItemsCount(), 1);
+}
+
+TEST_F(RackTest, TakingStopsWhenTheRackRunsOut) {
+    world->BeginBatch();
+    MakeShop();
+    auto* rack = MakeRack("Rack 1", 4);
+    auto* shopper = Make("Shopper", nullptr, {0, 0, 2});
+    std::vector<Engine::Ref<Engine::GameObject>> bags;
+    for (int i = 0; i < 3; ++i) {
+        auto* b = Make("ShopperBag" + std::to_string(i), shopper);
+        b->SetActive(false);
+        bags.emplace_back(b);
+    }
+    world->EndBatch();
+    shop->SetRoundInProgress(true);
+    Step(1);
+    rack->SetActiveItems(2);
+    ASSERT_EQ(shop->maxCustomersInShopCount, 1);
+    auto h = rack->StartSequence(rack->TakeItems(bags));
+    Step(100);
+    EXPECT_FALSE(h.running());
+    EXPECT_TRUE(rack->IsEmpty());
+    EXPECT_FALSE(rack->IsBusy());
+    int shown = 0;
+    for (auto& b : bags) shown += b->activeSelf();
+    EXPECT_EQ(shown, 2) << "two goods were there to take";
+    EXPECT_EQ(shop->maxCustomersInShopCount, 0) << "lowered once";
+}
+
+TEST_F(RackTest, InstantReplenishPartialShowsTheFirstHiddenSlotsWithTheirDelays) {
+    world->BeginBatch();
+    MakeShop();
+    auto* rack = MakeRack("Rack 1", 5);
+    world->EndBatch();
+    Step(1);
+    // Hidden slots 1 and 4 (shown 0, 2, 3).
+    rack->items[1]->SetActive(false);
+    rack->items[4]->SetActive(false);
+    rack->InstantReplenishPartial(2);
+    EXPECT_TRUE(rack->IsFull());
+    EXPECT_EQ(rack->labelText(), "5/5");
+    Step(7, 0.02f);  // 0.14 s: slot 1 (delay 0.15) has not begun to grow
+    EXPECT_EQ(rack->items[1]->transform().localScale().x, 0.0f);
+    Step(10, 0.02f);  // 0.34 s
+    EXPECT_GT(rack->items[1]->transform().localScale().x, 0.0f);
+    EXPECT_EQ(rack->items[4]->transform().localScale().x, 0.0f) << "slot 4 waits 0.6 s";
+    Step(60, 0.02f);
+    EXPECT_NEAR(rack->items[4]->transform().localScale().x, 1.0f, 1e-6f);
+}
+
+} // namespace
