@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+
 #include "characters/Customer.h"
 #include "characters/ICustomerShop.h"
-#include "characters/ShopperServices.h"
-#include "characters/ShopperTuning.h"
 #include "frame/GameSettings.h"
+#include "money/MoneyCollectable.h"
+#include "store/IStoreProgress.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/World.h"
@@ -18,6 +19,9 @@ using Engine::Ref;
 
 void Cashbox::Awake() {
     if (!RegisterInstance()) return;
+    if (!moneyPile) moneyPile.reset(GetComponent<CashboxMoneyPile>());
+    if (!moneyPile) moneyPile.reset(gameObject().AddComponent<CashboxMoneyPile>());
+    if (!moneyPile->moneyDropPointsRoot) moneyPile->moneyDropPointsRoot = moneyDropPointsRoot;
 }
 
 void Cashbox::Start() {
@@ -27,15 +31,11 @@ void Cashbox::Start() {
     if (cashier) cashier->SetActive(false);
     if (auto* settings = Settings::GameSettings::Instance(); settings && settings->hiddenCashier) hasCashier_ = true;
 
-    // The desk keeps its money across a restart: lay out one bill per drop point
-    // for as much of it as fits; the whole sum is still held.
-    const int64_t perBill = ShopperTuning::Current().moneyAmountPerObject;
-    const int64_t k = std::clamp<int64_t>(Engine::Money::div(moneyAmount, perBill), 0, DropPointCount());
-    for (int i = 0; i < static_cast<int>(k); ++i) {
-        Engine::Transform* point = DropPoint(i);
-        GameObject* bill = CreateBill(point->position());
-        bill->transform().setRotation(point->rotation());
-        moneyStack_.push_back(Ref<GameObject>(bill));
+    // The desk keeps its money across a restart: the pile shows one bill per drop
+    // point for as much of it as fits and holds the whole sum.
+    if (auto* progress = world().service<IStoreProgress>(); progress && Pile()) {
+        auto* settings = Settings::GameSettings::Instance();
+        Pile()->Restore(progress->CashboxMoney(), settings ? settings->MoneyCollectablePrefab() : Engine::Prefab{});
     }
 }
 
@@ -155,50 +155,17 @@ void Cashbox::PerformPlayerActionWhenReached() { CheckoutCustomers(true); }
 
 // ---- money -------------------------------------------------------------------------
 
-int Cashbox::DropPointCount() const { return moneyDropPointsRoot ? moneyDropPointsRoot->transform().childCount() : 0; }
-
-Engine::Transform* Cashbox::DropPoint(int index) const {
-    if (!moneyDropPointsRoot || index < 0 || index >= DropPointCount()) return &const_cast<Cashbox*>(this)->transform();
-    return moneyDropPointsRoot->transform().GetChild(index);
+void Cashbox::AddMoneyToStack(GameObject* bill, Engine::Vector3& position, Engine::Vector3& euler, bool& isFull) {
+    if (auto* p = Pile()) p->AddMoneyToStack(bill, position, euler, isFull);
 }
-
-void Cashbox::SetMoneyAmount(int64_t amount) {
-    moneyAmount = amount;
-    auto& services = ShopperServices::Of(world());
-    if (services.roundInProgress && services.roundInProgress() && services.saveDeskMoney) services.saveDeskMoney(amount);
-}
-
-Cashbox::StackSlot Cashbox::AddMoneyToStack(GameObject* bill) {
-    SetMoneyAmount(Engine::Money::add(moneyAmount, ShopperTuning::Current().moneyAmountPerObject));
-    AddFlyingMoney(bill);
-    StackSlot slot;
-    const int points = DropPointCount();
-    slot.isFull = static_cast<int>(moneyStack_.size()) >= points;
-    Engine::Transform* target = DropPoint(slot.isFull ? points - 1 : static_cast<int>(moneyStack_.size()));
-    slot.position = target->position();
-    slot.euler = target->eulerAngles();
-    if (!slot.isFull) moneyStack_.push_back(Ref<GameObject>(bill));
-    return slot;
-}
-
-void Cashbox::AddFlyingMoney(GameObject* bill) {
-    if (bill) flyingMoney_.push_back(Ref<GameObject>(bill));
-}
-
-void Cashbox::RemoveFlyingMoney(GameObject* bill) {
-    std::erase_if(flyingMoney_, [bill](const Ref<GameObject>& r) { return !r || r.get() == bill; });
-}
-
-void Cashbox::RemoveMoneyFromStack(GameObject* bill) {
-    std::erase_if(moneyStack_, [bill](const Ref<GameObject>& r) { return !r || r.get() == bill; });
-}
-
-bool Cashbox::IsBusy() const {
-    // A bill destroyed in flight (collected, pooled) must not keep the desk busy for ever.
-    return std::any_of(flyingMoney_.begin(), flyingMoney_.end(), [](const Ref<GameObject>& r) { return static_cast<bool>(r); });
-}
-
-GameObject* Cashbox::GetLastMoneyFromStack() const { return moneyStack_.empty() ? nullptr : moneyStack_.back().get(); }
+void Cashbox::AddFlyingMoney(GameObject* bill) { if (auto* p = Pile()) p->AddFlyingMoney(bill); }
+void Cashbox::RemoveFlyingMoney(GameObject* bill) { if (auto* p = Pile()) p->RemoveFlyingMoney(bill); }
+void Cashbox::RemoveMoneyFromStack(GameObject* bill) { if (auto* p = Pile()) p->RemoveMoneyFromStack(bill); }
+int Cashbox::MoneyCount() const { return Pile() ? Pile()->MoneyCount() : 0; }
+GameObject* Cashbox::GetLastMoneyFromStack() const { return Pile() ? Pile()->GetLastMoneyFromStack() : nullptr; }
+bool Cashbox::IsBusy() const { return Pile() && Pile()->IsBusy(); }
+int64_t Cashbox::MoneyAmount() const { return Pile() ? Pile()->MoneyAmount() : 0; }
+void Cashbox::SetMoneyAmount(int64_t amount) { if (auto* p = Pile()) p->SetMoneyAmount(amount); }
 
 GameObject* Cashbox::CreateBill(const Engine::Vector3& position) {
     Engine::Transform* root = nullptr;
@@ -209,34 +176,16 @@ GameObject* Cashbox::CreateBill(const Engine::Vector3& position) {
         if (prefab) bill = world().Instantiate(*prefab.get(), root);
     }
     if (!bill) bill = world().CreateGameObject("Bill", root);
+    if (!bill->GetComponent<MoneyCollectable>()) bill->AddComponent<MoneyCollectable>();
     bill->transform().setPosition(position);
     return bill;
 }
 
 void Cashbox::SendPaymentBill(const Engine::Vector3& from) {
+    auto* pile = Pile();
+    if (!pile) return;
     GameObject* bill = CreateBill(from);
-    const StackSlot slot = AddMoneyToStack(bill);
-    StartSequence(BillJump(Ref<GameObject>(bill), from, slot));
-}
-
-Engine::Sequence Cashbox::BillJump(Ref<GameObject> bill, Engine::Vector3 from, StackSlot slot) {
-    float elapsed = 0;
-    const Engine::Quaternion startRotation = bill ? bill->transform().rotation() : Engine::Quaternion{1, 0, 0, 0};
-    const Engine::Quaternion endRotation = Engine::Math::euler(slot.euler);
-    while (elapsed < billJumpDuration) {
-        co_await Engine::NextFrame{};
-        elapsed += world().time().deltaTime;
-        if (!bill) co_return;
-        const float t = billJumpDuration > 0 ? Engine::Math::clamp01(elapsed / billJumpDuration) : 1.0f;
-        Engine::Vector3 p = from + (slot.position - from) * t;
-        p.y += billJumpHeight * 4.0f * t * (1.0f - t);
-        bill->transform().setPosition(p);
-        bill->transform().setRotation(glm::slerp(startRotation, endRotation, t));
-    }
-    if (!bill) co_return;
-    bill->transform().setPosition(slot.position);
-    RemoveFlyingMoney(bill.get());
-    if (slot.isFull) world().Destroy(bill.get());
+    bill->GetComponent<MoneyCollectable>()->JumpToCashboxStack(*pile);
 }
 
 } // namespace Brindlex::Gameplay

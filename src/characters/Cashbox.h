@@ -9,6 +9,7 @@
 #include "characters/AnimatorParameters.h"
 #include "characters/CustomerInQueue.h"
 #include "frame/Singleton.h"
+#include "money/CashboxMoneyPile.h"
 #include "platform/core/Event.h"
 #include "platform/core/Registry.h"
 
@@ -27,9 +28,8 @@ public:
     Engine::Ref<AnimatorParameters> cashierAnimator;      // receives "Checkout"
     Engine::Ref<Engine::GameObject> glowCircle;           // where the player serves; hidden once a cashier works
     Engine::Ref<Engine::GameObject> karensQueueSpotsParent;  // children: the scene line, in order
-    int64_t moneyAmount = 0;        // currency units held by the desk
-    float billJumpDuration = 0.45f;  // s a paid bill takes to land on the pile
-    float billJumpHeight = 1.0f;
+    // The pile of bills and the money it stands for; found (or added) on this object when unset.
+    Engine::Ref<CashboxMoneyPile> moneyPile;
 
     // --- places and lines ---
     // The lowest-named free place, taken off the free list; nullptr when none is free.
@@ -63,24 +63,19 @@ public:
     Engine::Event<> servedPass;
 
     // --- money ---
-    struct StackSlot {
-        Engine::Vector3 position;
-        Engine::Vector3 euler;
-        bool isFull = false;
-    };
-    StackSlot AddMoneyToStack(Engine::GameObject* bill);
+    // The pile's operations, forwarded to moneyPile.
+    void AddMoneyToStack(Engine::GameObject* bill, Engine::Vector3& position, Engine::Vector3& euler, bool& isFull);
     void AddFlyingMoney(Engine::GameObject* bill);
     void RemoveFlyingMoney(Engine::GameObject* bill);
     void RemoveMoneyFromStack(Engine::GameObject* bill);
-    // A shopper's bill from `from` onto the pile (counted at once, lands after billJumpDuration).
+    // A shopper's bill from `from`: worth one bill at once, then it jumps onto the pile.
     void SendPaymentBill(const Engine::Vector3& from);
-    int MoneyCount() const { return static_cast<int>(moneyStack_.size()); }
+    int MoneyCount() const;
     Engine::GameObject* GetLastMoneyFromStack() const;
     // Bills are still flying onto the pile.
     bool IsBusy() const;
-    int64_t MoneyAmount() const { return moneyAmount; }
+    int64_t MoneyAmount() const;
     void SetMoneyAmount(int64_t amount);
-    int DropPointCount() const;
 
     void Awake() override;
     void Start() override;
@@ -89,21 +84,17 @@ public:
         Singleton<Cashbox>::Fields(f);
         f("customerSpots", &Cashbox::customerSpots)("moneyDropPointsRoot", &Cashbox::moneyDropPointsRoot)("cashier", &Cashbox::cashier)
          ("cashierAnimator", &Cashbox::cashierAnimator)("glowCircle", &Cashbox::glowCircle)
-         ("karensQueueSpotsParent", &Cashbox::karensQueueSpotsParent)("moneyAmount", &Cashbox::moneyAmount)
-         ("billJumpDuration", &Cashbox::billJumpDuration)("billJumpHeight", &Cashbox::billJumpHeight);
+         ("karensQueueSpotsParent", &Cashbox::karensQueueSpotsParent)("moneyPile", &Cashbox::moneyPile);
     }
 
 private:
     Engine::Sequence SendKarensQueueToDesk();
-    Engine::Sequence BillJump(Engine::Ref<Engine::GameObject> bill, Engine::Vector3 from, StackSlot slot);
     Engine::GameObject* CreateBill(const Engine::Vector3& position);
-    Engine::Transform* DropPoint(int index) const;
+    CashboxMoneyPile* Pile() const { return moneyPile.get(); }
 
     std::vector<Engine::Ref<Engine::GameObject>> availableSpots_;
     std::vector<CustomerInQueue> customers_;
     std::deque<Engine::Ref<Customer>> karensQueue_;
-    std::vector<Engine::Ref<Engine::GameObject>> flyingMoney_;
-    std::vector<Engine::Ref<Engine::GameObject>> moneyStack_;
     bool hasCashier_ = false;
     bool scene_ = false;
 };

@@ -141,22 +141,19 @@ Sequence Customer::AfterTakingItems() { co_return; }
 Sequence Customer::TakeItems() {
     auto* rack = Rack();
     if (!rack) co_return;
-    rack->SetBusy(true);
+    std::vector<Ref<Engine::GameObject>> toFill;
+    for (auto* bag : GetBagsToEnable()) toFill.emplace_back(bag);
     holdsRackBusy_ = true;
-    for (auto* bag : GetBagsToEnable()) {
-        // Another hand may have emptied the rack meanwhile: take only what is there.
-        rack = Rack();
-        if (!rack || rack->IsEmpty()) break;
-        if (!rack->TakeFirstItem()) break;
-        bag->SetActive(true);
-        co_await WaitForSeconds{tuning_.takeItemsCooldown};
-    }
-    ReleaseRackBusy();
+    taking_ = rack->StartTakeItems(std::move(toFill));
+    co_await taking_;
+    holdsRackBusy_ = false;
 }
 
 void Customer::ReleaseRackBusy() {
+    // Leaving mid-take: stop the rack filling bags nobody holds, and give the rack back.
     if (!holdsRackBusy_) return;
     holdsRackBusy_ = false;
+    taking_.Stop();
     if (auto* rack = Rack()) rack->SetBusy(false);
 }
 

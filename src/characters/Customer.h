@@ -104,6 +104,7 @@ private:
     bool counted_ = false;     // raised the shop's shopper count and has not lowered it yet
     bool leaving_ = false;
     bool holdsRackBusy_ = false;
+    Engine::SequenceHandle taking_;
 };
 
 } // namespace Brindlex::Gameplay

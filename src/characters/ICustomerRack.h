@@ -1,9 +1,10 @@
 #pragma once
 // The side of a rack a shopper uses: claim state, stock, where to stand, and
 // taking one good off. The store's Rack answers these.
-#include <optional>
+#include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Sequence.h"
 
 namespace Engine {
 class Component;
@@ -28,10 +29,10 @@ public:
     virtual Engine::Transform* CustomerDestinationPoint() const = 0;
     // The shopper that claimed the rack (set through the shop), or none.
     virtual Customer* ClaimedBy() const = 0;
-    // Takes the first shown good off: hides its slot, lowers the store's shopper
-    // limit when that was the last good, updates the label. Returns the slot's
-    // world position, or nothing when the rack holds no good.
-    virtual std::optional<Engine::Vector3> TakeFirstItem() = 0;
+    // Starts the rack's take-items sequence (run by the rack): one good into each
+    // of `bagsToFill` per take interval, stopping when the rack runs out. The rack
+    // is busy while it runs.
+    virtual Engine::SequenceHandle StartTakeItems(std::vector<Engine::Ref<Engine::GameObject>> bagsToFill) = 0;
 };
 
 } // namespace Brindlex::Gameplay

@@ -1,5 +1,8 @@
 #include "characters/ICustomerShop.h"
 
+#include <memory>
+
+#include "characters/ShopCustomerSide.h"
 #include "platform/core/Component.h"
 
 namespace Brindlex::Gameplay {
@@ -17,7 +20,13 @@ Registration& current() {
 
 ICustomerShop* ICustomerShop::Current() {
     auto& r = current();
-    return r.owner ? r.shop : nullptr;
+    if (r.owner) return r.shop;
+    // Nothing registered by hand: the store's own Shop.
+    static std::unique_ptr<ShopCustomerSide> side;
+    Shop* shop = Shop::Instance();
+    if (!shop) return nullptr;
+    if (!side || side->shop() != shop) side = std::make_unique<ShopCustomerSide>(*shop);
+    return side.get();
 }
 
 void ICustomerShop::Register(Engine::Component& owner, ICustomerShop& shop) {

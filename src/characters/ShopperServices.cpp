@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "store/Shop.h"
 
 namespace Brindlex::Gameplay {
 
@@ -18,7 +19,12 @@ float ShopperServices::GradeValue(UpgradeType type) const {
 
 ShopperServices& ShopperServices::Of(Engine::World& world) {
     if (auto* s = world.service<ShopperServices>()) return *s;
-    return world.setService(std::make_shared<ShopperServices>());
+    auto services = std::make_shared<ShopperServices>();
+    services->roundInProgress = [] {
+        auto* shop = Shop::Instance();
+        return !shop || shop->RoundInProgress();
+    };
+    return world.setService(services);
 }
 
 } // namespace Brindlex::Gameplay

@@ -1,7 +1,7 @@
 #pragma once
 // What shoppers and the desk read from progression, money and the round, in one
 // place: upgrade grades and their ladders, money scaling, boosters, meta flags,
-// experience, the desk's saved money. The progress manager, the money modifier
+// experience, the round. The progress manager, the money modifier
 // and the round state fill these when their systems are present; the defaults
 // are a fresh player in a running round.
 #include <cstdint>
@@ -31,9 +31,8 @@ struct ShopperServices {
     std::function<double()> incomeDecreaseFactor = [] { return 1.0; };
     // XPHandler.CustomerServiced(isVip); empty without an experience handler.
     std::function<void(bool)> customerServiced;
-    std::function<bool()> roundInProgress = [] { return true; };
-    // Saves the desk money (only called while the round is in progress).
-    std::function<void(int64_t)> saveDeskMoney;
+    // The round state; by default the store's (Shop.RoundInProgress), or running without a Shop.
+    std::function<bool()> roundInProgress;
 
     // The ladder value of `type` at its current grade; 0 without a catalogue.
     float GradeValue(UpgradeType type) const;

@@ -49,7 +49,7 @@ public:
     int ItemsLeft() const override { return items; }
     Engine::Transform* CustomerDestinationPoint() const override { return spot ? &spot->transform() : nullptr; }
     Customer* ClaimedBy() const override { return claimedBy; }
-    std::optional<Vector3> TakeFirstItem() override;
+    Engine::SequenceHandle StartTakeItems(std::vector<Engine::Ref<GameObject>> bags) override;
     void Restock(int n);
 };
 
@@ -91,11 +91,22 @@ public:
     Engine::Transform* LevelRoot() const override { return &const_cast<FixtureShop*>(this)->transform(); }
 };
 
-inline std::optional<Vector3> FixtureRack::TakeFirstItem() {
-    if (items <= 0) return std::nullopt;
-    --items;
-    if (items == 0 && shop) --shop->maxCustomers;
-    return transform().position();
+// The store rack's take loop, in small: one good per take interval, stopping when the rack runs out.
+inline Engine::Sequence FixtureTake(FixtureRack* rack, std::vector<Engine::Ref<GameObject>> bags, float interval) {
+    rack->busy = true;
+    for (auto& bag : bags) {
+        if (rack->items <= 0) break;
+        --rack->items;
+        if (rack->items == 0 && rack->shop) --rack->shop->maxCustomers;
+        if (bag) bag->SetActive(true);
+        co_await Engine::WaitForSeconds{interval};
+    }
+    rack->busy = false;
+}
+
+inline Engine::SequenceHandle FixtureRack::StartTakeItems(std::vector<Engine::Ref<GameObject>> bags) {
+    auto* gs = Brindlex::Settings::GameSettings::Instance();
+    return StartSequence(FixtureTake(this, std::move(bags), gs ? gs->takeItemsCooldown : 0));
 }
 
 inline void FixtureRack::Restock(int n) {
