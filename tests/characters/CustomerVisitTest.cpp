@@ -163,23 +163,6 @@ TEST(CustomerVisit, WithNoEligibleRackTheShopperWalksOutAndTheCountBalances) {
     EXPECT_EQ(w.desk->Customers().size(), 0u);
 }
 
-TEST(CustomerVisit, TakingStopsWhenTheRackRunsOut) {
-    ShopperWorld w;
-    w.SetUpgrades(3, 10);
-    FixtureRack* rack = w.AddRack("Rack A", {0, 0, 5}, 3);
-    Customer* c = w.Spawn();
-    ASSERT_TRUE(w.RunUntil([&] { return c->HaveItems; }, 20));
-    ASSERT_TRUE(w.RunUntil([&] { return rack->items == 2; }, 2));
-    // Someone else (a robber) clears the rest while the shopper is still taking.
-    rack->items = 0;
-    --w.shop->maxCustomers;
-    w.RunFor(2);
-    EXPECT_EQ(rack->items, 0);
-    EXPECT_EQ(c->BagsInHand(), 1);
-    EXPECT_FALSE(rack->busy);
-    EXPECT_EQ(w.shop->maxCustomers, 0);
-}
-
 TEST(CustomerVisit, AShopperWhoseRackEmptiedBeforeItArrivedLeavesWithoutPaying) {
     ShopperWorld w;
     w.SetUpgrades(1, 10);

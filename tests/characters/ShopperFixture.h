@@ -26,6 +26,9 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/Floor.h"
+#include "store/IStoreProgress.h"
+#include "store/Rack.h"
+#include "store/Shop.h"
 
 namespace Brindlex::Gameplay::shoppers_test {
 
@@ -119,7 +122,7 @@ inline std::string GameSettingsJson(const std::string& extra = "") {
     return R"({"type": "GameSettings", "autoCustomers": false, "autoCustomersWaitTime": 1.0,
         "autoCustomersWaitTimeBeforeLeave": 0.5, "takeItemsCooldown": 0.25, "happyBlendShapeValue": 80,
         "angryBlendShapeValue": 100, "moneyForMinTime": 2, "moneyForMaxTime": 10, "moneyMinTime": 0.5,
-        "moneyMaxTime": 1.5, "customersSpawnRateIncreaseWhenAllRacksUnlocked": 2.0, "saleVIPSpawnDelay": 1.0)" +
+        "moneyMaxTime": 1.5, "customersSpawnRateIncreaseWhenAllRacksUnlocked": 2.0, "saleVIPSpawnDelay": 1.0, "jumpTime": 0.3, "jumpHeight": 1.0)" +
            extra + "}";
 }
 
@@ -131,10 +134,16 @@ struct ShopperWorld {
     Engine::Prefab shopperTemplate;
     std::vector<GameObject*> deskPlaces;
 
-    explicit ShopperWorld(const std::string& settingsExtra = "", int64_t billValue = 10, int deskPlaceCount = 3, int dropPoints = 6) {
+    // With `storeShop` the store's own Shop stands in the level instead of the fixture shop.
+    Brindlex::Gameplay::Shop* realShop = nullptr;
+    std::shared_ptr<MemoryStoreProgress> progress = std::make_shared<MemoryStoreProgress>();
+
+    explicit ShopperWorld(const std::string& settingsExtra = "", int64_t billValue = 10, int deskPlaceCount = 3, int dropPoints = 6,
+                          bool storeShop = false) {
         Engine::Random::initState(7);
         Engine::Resources::SetOverride("Settings/GameSettings", GameSettingsJson(settingsExtra));
         Brindlex::Settings::GameSettings::ResetInstance();
+        world->setService<IStoreProgress>(progress);
         world->BeginBatch();
         // Floor x -8..22, z -17..13: spawn points, entry, racks and desk all stand on it.
         GameObject* nav = world->CreateGameObject("Nav");
@@ -148,7 +157,16 @@ struct ShopperWorld {
         level = levelObj->AddComponent<Brindlex::Gameplay::Level>();
         level->moneyAmountPerObject = billValue;
         GameObject* shopObj = world->CreateGameObject("Shop", &levelObj->transform());
-        shop = shopObj->AddComponent<FixtureShop>();
+        if (storeShop) {
+            realShop = shopObj->AddComponent<Brindlex::Gameplay::Shop>();
+            GameObject* entry = world->CreateGameObject("Entry", &shopObj->transform());
+            GameObject* street = world->CreateGameObject("Street", &shopObj->transform());
+            street->transform().setPosition({0, 0, -10});
+            realShop->entry.reset(entry);
+            realShop->spawnPoints.emplace_back(street);
+        } else {
+            shop = shopObj->AddComponent<FixtureShop>();
+        }
         GameObject* deskObj = world->CreateGameObject("Cashbox", &levelObj->transform());
         deskObj->transform().setPosition({5, 0, 5});
         desk = deskObj->AddComponent<Cashbox>();
@@ -169,14 +187,19 @@ struct ShopperWorld {
         desk->karensQueueSpotsParent.reset(karenLine);
         world->EndBatch();
 
-        world->Step(1.0f / 60.0f);  // the navigation mesh builds on the first frame
-        EXPECT_TRUE(Engine::NavMesh::Of(*world).isBuilt());
+        // The navigation mesh builds on the first frame; a store shop first gets its racks (see Open).
+        if (!storeShop) Open();
         shopperTemplate = MakeShopperTemplate<Customer>("Shopper");
     }
     ~ShopperWorld() {
         world.reset();
         Engine::Resources::ClearOverrides();
         Brindlex::Settings::GameSettings::ResetInstance();
+    }
+
+    void Open() {
+        world->Step(1.0f / 60.0f);
+        EXPECT_TRUE(Engine::NavMesh::Of(*world).isBuilt());
     }
 
     template <class C> Engine::Prefab MakeShopperTemplate(const std::string& name, int bagCount = 3) {
@@ -201,6 +224,24 @@ struct ShopperWorld {
         for (int b = 0; b < bagCount; ++b) customer->bags.emplace_back(world->CreateGameObject("Bag " + std::to_string(b), &root->transform()));
         world->EndTemplate();
         return Engine::Prefab{name, Engine::Ref<GameObject>(root)};
+    }
+
+    // A store rack of `slots` goods at `at`, its shopper spot one unit in front.
+    Brindlex::Gameplay::Rack* AddStoreRack(const std::string& name, Vector3 at, int slots) {
+        world->BeginBatch();
+        GameObject* g = world->CreateGameObject(name, &realShop->transform());
+        g->transform().setPosition(at);
+        GameObject* items = world->CreateGameObject("Items", &g->transform());
+        for (int i = 0; i < slots; ++i) world->CreateGameObject("Slot" + std::to_string(i), &items->transform());
+        GameObject* visual = world->CreateGameObject("Visual", &g->transform());
+        GameObject* spot = world->CreateGameObject("Spot", &g->transform());
+        spot->transform().setPosition(at + Vector3(0, 0, -1));
+        auto* rack = g->AddComponent<Brindlex::Gameplay::Rack>();
+        rack->itemsRoots = {items};
+        rack->scaleRoot = visual;
+        rack->customerSpots = {spot};
+        world->EndBatch();
+        return rack;
     }
 
     FixtureRack* AddRack(const std::string& name, Vector3 at, int items) {
@@ -231,7 +272,7 @@ struct ShopperWorld {
     }
 
     Customer* Spawn(Vector3 at = {0, 0, -10}) {
-        GameObject* g = world->Instantiate(*shopperTemplate.get(), shop->LevelRoot());
+        GameObject* g = world->Instantiate(*shopperTemplate.get(), &level->transform());
         g->transform().setPosition(at);
         return g->GetComponent<Customer>();
     }
