@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "characters/Cashbox.h"
 #include "characters/ICustomerShop.h"
 #include "characters/Karen.h"
 #include "characters/ShopperServices.h"
@@ -41,7 +42,46 @@ float CustomersSpawner::SpawnDelay(float u, float q) const {
 Engine::Sequence CustomersSpawner::WaitForRound() {
     auto& services = ShopperServices::Of(world());
     co_await Engine::WaitUntil{[&services] { return !services.roundInProgress || services.roundInProgress(); }};
+    if (services.remoteRobber && services.remoteRobber() && robbersEnabled) StartSequence(SpawnRobbers());
+    if (services.remoteKaren && services.remoteKaren() && karenEnabled) StartSequence(SpawnKarens());
     co_await SpawnCustomers();
+}
+
+int CustomersSpawner::DrawSeconds(const IntRange& range) {
+    if (range.max <= range.min) return std::max(0, range.min);  // an empty range (bad content)
+    return std::max(0, Engine::Random::Range(range.min, range.max));
+}
+
+Engine::Sequence CustomersSpawner::SpawnRobbers() {
+    auto& services = ShopperServices::Of(world());
+    for (;;) {
+        co_await Engine::WaitForSeconds{static_cast<float>(DrawSeconds(delayBetweenRobbers))};
+        if (services.roundInProgress && !services.roundInProgress()) co_return;
+        auto* settings = Settings::GameSettings::Instance();
+        Engine::Prefab robber = settings ? settings->RobberPrefab() : Engine::Prefab{};
+        auto* shop = ICustomerShop::Current();
+        if (!robber || !shop) {
+            Engine::Log::error("{}: no robber template or store; robbers stop", gameObject().name());
+            co_return;
+        }
+        if (auto* r = world().Instantiate(*robber.get(), shop->LevelRoot())) {
+            r->transform().setPosition(shop->RandomSpawnPoint());
+            r->transform().setRotation(Engine::Quaternion{1, 0, 0, 0});
+        }
+    }
+}
+
+Engine::Sequence CustomersSpawner::SpawnKarens() {
+    auto& services = ShopperServices::Of(world());
+    co_await Engine::WaitUntil{[] { return Cashbox::Instance() && Cashbox::Instance()->HasCashier(); }};
+    for (;;) {
+        co_await Engine::WaitForSeconds{static_cast<float>(DrawSeconds(delayBetweenKarenSpawn))};
+        if (services.roundInProgress && !services.roundInProgress()) co_return;
+        spawnKaren = true;
+        co_await Engine::WaitUntil{[this] { return !spawnKaren; }};
+        co_await Engine::WaitUntil{[] { return Karen::Instance() != nullptr; }};
+        co_await Engine::WaitUntil{[] { return Karen::Instance() == nullptr; }};
+    }
 }
 
 Engine::Sequence CustomersSpawner::SpawnCustomers() {

@@ -4,6 +4,8 @@
 // the complaining shopper when one is asked for.
 #include <vector>
 
+#include "characters/IntRange.h"
+
 #include "platform/core/Registry.h"
 #include "platform/core/Sequence.h"
 
@@ -15,8 +17,11 @@ public:
     std::vector<Engine::Prefab> customersPrefabs;
     Engine::Prefab VIPPrefab;
     Engine::Vector2 delayBetweenCustomers{4, 8};  // s (min, max) before scaling
+    bool robbersEnabled = false;
+    IntRange delayBetweenRobbers{60, 90};  // s between robbers
     bool karenEnabled = false;
     Engine::Prefab karenPrefab;
+    IntRange delayBetweenKarenSpawn{60, 120};  // s of quiet before a complaining shopper is asked for
 
     // State, readable for the tutorials and tests.
     bool isSpawning = false;
@@ -36,14 +41,19 @@ public:
 
     static void Fields(Engine::FieldList<CustomersSpawner>& f) {
         f("keySpawn", &CustomersSpawner::keySpawn)("customersPrefabs", &CustomersSpawner::customersPrefabs)("VIPPrefab", &CustomersSpawner::VIPPrefab)
-         ("delayBetweenCustomers", &CustomersSpawner::delayBetweenCustomers)("karenEnabled", &CustomersSpawner::karenEnabled)
-         ("karenPrefab", &CustomersSpawner::karenPrefab)("VIPChance", &CustomersSpawner::VIPChance);
+         ("delayBetweenCustomers", &CustomersSpawner::delayBetweenCustomers)("robbersEnabled", &CustomersSpawner::robbersEnabled)
+         ("delayBetweenRobbers", &CustomersSpawner::delayBetweenRobbers)("karenEnabled", &CustomersSpawner::karenEnabled)
+         ("karenPrefab", &CustomersSpawner::karenPrefab)("delayBetweenKarenSpawn", &CustomersSpawner::delayBetweenKarenSpawn)("VIPChance", &CustomersSpawner::VIPChance);
     }
 
 private:
     const Engine::Prefab* GetCustomerPrefab();
     Engine::Sequence WaitForRound();
     Engine::Sequence SpawnCustomers();
+    Engine::Sequence SpawnRobbers();
+    Engine::Sequence SpawnKarens();
+    // A whole number of seconds in [min, max - 1]; an empty range gives min.
+    static int DrawSeconds(const IntRange& range);
 };
 
 } // namespace Brindlex::Gameplay

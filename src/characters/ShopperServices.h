@@ -31,6 +31,9 @@ struct ShopperServices {
     std::function<double()> incomeDecreaseFactor = [] { return 1.0; };
     // XPHandler.CustomerServiced(isVip); empty without an experience handler.
     std::function<void(bool)> customerServiced;
+    // Remote switches for the special visitors (off until remote settings say otherwise).
+    std::function<bool()> remoteRobber = [] { return false; };
+    std::function<bool()> remoteKaren = [] { return false; };
     // The round state; by default the store's (Shop.RoundInProgress), or running without a Shop.
     std::function<bool()> roundInProgress;
 

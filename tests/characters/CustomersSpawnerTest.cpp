@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ShopperFixture.h"
+#include "characters/Karen.h"
 
 namespace Brindlex::Gameplay::shoppers_test {
 namespace {
@@ -157,6 +158,81 @@ TEST(CustomersSpawner, EveryShopperEventuallyLeavesAndTheBooksBalance) {
     EXPECT_EQ(w.desk->AvailableSpots().size(), 2u);
     EXPECT_GT(w.desk->MoneyAmount(), 0);
     EXPECT_EQ(w.desk->MoneyAmount() % 10, 0);
+}
+
+} // namespace
+} // namespace Brindlex::Gameplay::shoppers_test
+
+namespace Brindlex::Gameplay::shoppers_test {
+namespace {
+
+TEST(CustomersSpawner, RobbersComeExactlyEverySixtySecondsWithARangeOfSixtyToSixtyOne) {
+    Engine::Resources::SetOverride("templates/TestRobber.json", R"({"name": "TestRobber"})");
+    ShopperWorld w(R"(, "robberPrefab": "TestRobber")");
+    w.SetUpgrades(1, 10);
+    ShopperServices::Of(*w.world).remoteRobber = [] { return true; };
+    w.world->BeginBatch();
+    auto* s = w.world->CreateGameObject("Spawner")->AddComponent<CustomersSpawner>();
+    s->robbersEnabled = true;
+    s->delayBetweenRobbers = {60, 61};
+    s->delayBetweenCustomers = {1000, 1000};
+    w.world->EndBatch();
+    std::vector<double> times;
+    size_t seen = 0;
+    for (int i = 0; i < 18100; ++i) {
+        w.world->Step(0.01f);
+        size_t n = 0;
+        for (auto* t : w.shop->transform().children()) n += t->gameObject().name().find("TestRobber") != std::string::npos;
+        while (seen < n) {
+            times.push_back(w.Now());
+            ++seen;
+        }
+    }
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_NEAR(times[1] - times[0], 60, 0.02);
+    EXPECT_NEAR(times[2] - times[1], 60, 0.02);
+}
+
+TEST(CustomersSpawner, RobbersNeedTheirRemoteSwitch) {
+    Engine::Resources::SetOverride("templates/TestRobber.json", R"({"name": "TestRobber"})");
+    ShopperWorld w(R"(, "robberPrefab": "TestRobber")");
+    w.world->BeginBatch();
+    auto* s = w.world->CreateGameObject("Spawner")->AddComponent<CustomersSpawner>();
+    s->robbersEnabled = true;
+    s->delayBetweenRobbers = {1, 2};
+    s->delayBetweenCustomers = {1000, 1000};
+    w.world->EndBatch();
+    w.RunFor(10);
+    for (auto* t : w.shop->transform().children()) EXPECT_EQ(t->gameObject().name().find("TestRobber"), std::string::npos);
+}
+
+TEST(CustomersSpawner, ARequestedKarenWaitsForTheNextOrdinarySpawnNotAVip) {
+    ShopperWorld w;
+    Engine::Prefab vip = w.MakeShopperTemplate<VIP>("VIP");
+    Engine::Prefab karen = w.MakeShopperTemplate<Karen>("Karen");
+    w.SetUpgrades(1, 10);
+    for (int i = 0; i < 6; ++i) w.AddRack("Rack " + std::to_string(i), {static_cast<float>(i) * 2, 0, 5}, 50);
+    w.world->BeginBatch();
+    auto* s = w.world->CreateGameObject("Spawner")->AddComponent<CustomersSpawner>();
+    s->keySpawn = true;
+    s->customersPrefabs = {w.shopperTemplate};
+    s->VIPPrefab = vip;
+    s->karenPrefab = karen;
+    w.world->EndBatch();
+    w.Step(1);
+    s->spawnKaren = true;
+    s->ForceVIPSpawn = true;
+    EXPECT_NE(s->CreateCustomerAtRandomPoint()->GetComponent<VIP>(), nullptr);
+    EXPECT_TRUE(s->spawnKaren);
+    GameObject* k = s->CreateCustomerAtRandomPoint();
+    EXPECT_NE(k->GetComponent<Karen>(), nullptr);
+    EXPECT_FALSE(s->spawnKaren);
+    w.Step(1);
+    ASSERT_EQ(Karen::Instance(), k->GetComponent<Karen>());
+    // Only one at a time: a second request while she is in the store gives an ordinary shopper.
+    s->spawnKaren = true;
+    EXPECT_EQ(s->CreateCustomerAtRandomPoint()->GetComponent<Karen>(), nullptr);
+    EXPECT_TRUE(s->spawnKaren);
 }
 
 } // namespace
