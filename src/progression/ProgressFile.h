@@ -1,0 +1,52 @@
+#pragma once
+// The progress file on disk and its backup. Every write replaces the file
+// atomically, and the file it replaces stays behind as "<file>.bak", so a file
+// damaged outside the game can be recovered from the save before it.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "progression/PlayerProgress.h"
+
+namespace Brindlex::System::Progression {
+
+class ProgressFile {
+public:
+    explicit ProgressFile(std::filesystem::path file = {});
+
+    const std::filesystem::path& file() const { return file_; }
+    std::filesystem::path backupFile() const;
+    bool Exists() const;
+
+    struct ReadResult {
+        std::optional<PlayerProgress> progress;  // absent when the file could not be used
+        bool missing = false;                    // there was no file at all
+        std::string error;                       // why it could not be used
+    };
+    // The file, parsed and upgraded from older builds.
+    ReadResult Read();
+    ReadResult ReadBackup() const;
+
+    // Save now. Keeps the current file as the backup when it is known to be
+    // good (read or written by us), then replaces it. False (logged) on failure;
+    // the file on disk is then the previous one.
+    bool Write(const PlayerProgress& progress);
+    bool WriteText(const std::string& text);
+
+    // Moves the file aside ("<file>.bad-<n>"), never deleting it.
+    std::optional<std::filesystem::path> MoveAside();
+    // Forgets the backup (it belongs to progress that was discarded).
+    void DiscardBackup();
+
+    int writeCount() const { return writeCount_; }
+
+private:
+    static ReadResult readFrom(const std::filesystem::path& path);
+    void keepBackup();
+
+    std::filesystem::path file_;
+    bool fileKnownGood_ = false;
+    int writeCount_ = 0;
+};
+
+} // namespace Brindlex::System::Progression

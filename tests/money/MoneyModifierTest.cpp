@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "money/MoneyModifier.h"
+#include "platform/core/PreferenceStore.h"
+#include "progression/MetaLayerHooks.h"
+#include "progression/PlayerPrefsHolder.h"
+
+using Brindlex::Gameplay::MoneyModifier;
+using Brindlex::System::PlayerPrefsHolder;
+using Brindlex::System::PlayerPrefsType;
+using Brindlex::System::Progression::MetaLayerHooks;
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+
+TEST(MoneyModifier, LevelScalingInSinglePrecision) {
+    struct Case { int64_t raw; int level; int64_t expected; };
+    const Case cases[] = {
+        {5, 0, 5},
+        {5, 2, 500},
+        {7, 1, 70},
+        {0, 9, 0},
+        {-5, 1, -50},                      // truncation keeps the sign
+        {16777217, 0, 16777216},           // 2^24 + 1 has no float: it becomes 2^24
+        {123456789, 1, 1234567936},        // 123456792 (nearest float) * 10, rounded to a float step of 128
+        {1, 18, 999999984306749440},       // 10^18 as a float is 999999984306749440
+        {10, 30, kMax},                    // beyond int64: saturates
+        {-10, 30, std::numeric_limits<int64_t>::min()},
+        {kMax, 1, kMax},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MoneyModifier::ModifyValueForLevel(c.raw, c.level), c.expected) << c.raw << " @" << c.level;
+}
+
+TEST(MoneyModifier, MetaFactorInDoubleAfterASinglePrecisionRaw) {
+    struct Case { int64_t raw; double factor; int64_t expected; };
+    const Case cases[] = {
+        {3, 1.5, 4},                   // 4.5 truncated
+        {-3, 1.5, -4},
+        {16777217, 1.0, 16777216},     // the raw value goes through a float first
+        {100, 0.333, 33},
+        {kMax, 2.0, kMax},
+        {10, std::nan(""), 0},
+        {10, std::numeric_limits<double>::infinity(), kMax},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MoneyModifier::ModifyValueForMeta(c.raw, c.factor), c.expected) << c.raw << " x" << c.factor;
+}
+
+TEST(MoneyModifier, ReadsTheSavedLevelOrTheMapFactor) {
+    Engine::PreferenceStore::Set(std::make_shared<Engine::MemoryPreferenceStore>());
+    MetaLayerHooks::Reset();
+    PlayerPrefsHolder::SetIntKey(PlayerPrefsType::Level, 2);
+    EXPECT_EQ(MoneyModifier::ModifyValue(5), 500);
+    MetaLayerHooks::isMetaOn = [] { return true; };
+    MetaLayerHooks::priceIncreaseFactor = [] { return 2.5; };
+    EXPECT_EQ(MoneyModifier::ModifyValue(5), 12);
+    MetaLayerHooks::Reset();
+    Engine::PreferenceStore::Set(nullptr);
+}
