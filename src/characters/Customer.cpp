@@ -159,9 +159,9 @@ void Customer::ReleaseRackBusy() {
 
 int Customer::GetBagsCount() {
     auto& services = ShopperServices::Of(world());
-    const int grade0 = services.currentGrade ? services.currentGrade(UpgradeType::CustomersBags) : 0;
-    int g = grade0;
-    const std::vector<float>* chances = services.upgrades ? &services.upgrades->CustomersBagsCapacityProbability() : nullptr;
+    const auto* table = services.Upgrades();
+    int g = services.CurrentGrade(UpgradeType::CustomersBags);
+    const std::vector<float>* chances = table ? &table->CustomersBagsCapacityProbability() : nullptr;
     while (g > 0) {
         const float r = Engine::Random::Value();
         const float chance = chances && g < static_cast<int>(chances->size()) ? (*chances)[static_cast<size_t>(g)] : 0.0f;
@@ -169,9 +169,9 @@ int Customer::GetBagsCount() {
         --g;
     }
     float value = 0;
-    if (services.upgrades) {
+    if (table) {
         try {
-            value = services.upgrades->GetValueGrade(UpgradeType::CustomersBags, g).Value();
+            value = table->GetValueGrade(UpgradeType::CustomersBags, g).Value();
         } catch (const std::exception&) {
             value = 0;
         }
@@ -295,7 +295,7 @@ Sequence Customer::Paying(float delay) {
     }};
     co_await WaitForSeconds{delay};
     auto& services = ShopperServices::Of(world());
-    if (services.metaIncome() && services.customerServiced) services.customerServiced(IsVIP());
+    if (services.metaIncome && services.metaIncome() && services.customerServiced) services.customerServiced(IsVIP());
     if (auto* d = Cashbox::Instance(); d && d->HasCashier()) d->PlayCashierAnim();
     co_await MoneyDrop();
     leaving_ = true;

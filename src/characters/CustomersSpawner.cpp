@@ -19,7 +19,7 @@ namespace Brindlex::Gameplay {
 using System::Progression::UpgradeType;
 
 void CustomersSpawner::Start() {
-    if (ShopperServices::Of(world()).upgrades) SetVipChance(ShopperServices::Of(world()).GradeValue(UpgradeType::VIPChance));
+    if (ShopperServices::Of(world()).Upgrades()) SetVipChance(ShopperServices::Of(world()).GradeValue(UpgradeType::VIPChance));
     else SetVipChance(VIPChance);
     if (!(delayBetweenCustomers.x >= 0) || !(delayBetweenCustomers.y >= 0) || !std::isfinite(delayBetweenCustomers.x) ||
         !std::isfinite(delayBetweenCustomers.y)) {

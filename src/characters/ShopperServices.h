@@ -20,14 +20,15 @@ namespace Brindlex::Gameplay {
 struct ShopperServices {
     using UpgradeType = System::Progression::UpgradeType;
 
-    std::function<int(UpgradeType)> currentGrade = [](UpgradeType) { return 0; };
+    // Grades and ladders: the progress manager's when these are left empty.
+    std::function<int(UpgradeType)> currentGrade;
     std::shared_ptr<const Settings::LevelUpgrades> upgrades;
-    // MoneyModifier.ModifyValue: base amount to this store's amount.
-    std::function<int64_t(int64_t)> modifyValue = [](int64_t v) { return v; };
+    // MoneyModifier.ModifyValue by default: base amount to this store's amount.
+    std::function<int64_t(int64_t)> modifyValue;
     // The booster money multiplier.
     std::function<float()> moneyAmountMultiplier = [] { return 1.0f; };
-    // Remote Meta or MetaNoGoldBars on.
-    std::function<bool()> metaIncome = [] { return false; };
+    // Remote Meta or MetaNoGoldBars on (the map layer's switch by default).
+    std::function<bool()> metaIncome;
     std::function<double()> incomeDecreaseFactor = [] { return 1.0; };
     // XPHandler.CustomerServiced(isVip); empty without an experience handler.
     std::function<void(bool)> customerServiced;
@@ -39,6 +40,9 @@ struct ShopperServices {
 
     // The ladder value of `type` at its current grade; 0 without a catalogue.
     float GradeValue(UpgradeType type) const;
+    int CurrentGrade(UpgradeType type) const;
+    // The store's upgrade catalogue, or none.
+    const Settings::LevelUpgrades* Upgrades() const;
 
     // The world's services, created with the defaults on first use.
     static ShopperServices& Of(Engine::World& world);
