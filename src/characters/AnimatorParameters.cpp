@@ -1,0 +1,4 @@
+#include "characters/AnimatorParameters.h"
+
+using Brindlex::Gameplay::AnimatorParameters;
+BOUTIQUE_COMPONENT(AnimatorParameters)

@@ -1,0 +1,4 @@
+#include "characters/BlendShapeWeights.h"
+
+using Brindlex::Gameplay::BlendShapeWeights;
+BOUTIQUE_COMPONENT(BlendShapeWeights)

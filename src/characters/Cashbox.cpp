@@ -1,0 +1,194 @@
+#include "characters/Cashbox.h"
+
+#include <algorithm>
+
+
+#include "characters/Customer.h"
+#include "characters/ICustomerShop.h"
+#include "frame/GameSettings.h"
+#include "money/MoneyCollectable.h"
+#include "store/IStoreProgress.h"
+#include "platform/core/Log.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/World.h"
+
+namespace Brindlex::Gameplay {
+
+using Engine::GameObject;
+using Engine::Ref;
+
+void Cashbox::Awake() {
+    if (!RegisterInstance()) return;
+    if (!moneyPile) moneyPile.reset(GetComponent<CashboxMoneyPile>());
+    if (!moneyPile) moneyPile.reset(gameObject().AddComponent<CashboxMoneyPile>());
+    if (!moneyPile->moneyDropPointsRoot) moneyPile->moneyDropPointsRoot = moneyDropPointsRoot;
+}
+
+void Cashbox::Start() {
+    availableSpots_.clear();
+    for (auto& s : customerSpots)
+        if (s) availableSpots_.push_back(s);
+    if (cashier) cashier->SetActive(false);
+    if (auto* settings = Settings::GameSettings::Instance(); settings && settings->hiddenCashier) hasCashier_ = true;
+
+    // The desk keeps its money across a restart: the pile shows one bill per drop
+    // point for as much of it as fits and holds the whole sum.
+    if (auto* progress = world().service<IStoreProgress>(); progress && Pile()) {
+        auto* settings = Settings::GameSettings::Instance();
+        Pile()->Restore(progress->CashboxMoney(), settings ? settings->MoneyCollectablePrefab() : Engine::Prefab{});
+    }
+}
+
+// ---- places ------------------------------------------------------------------------
+
+GameObject* Cashbox::GetDestinationPointAndOccupyIt() {
+    std::erase_if(availableSpots_, [](const Ref<GameObject>& r) { return !r; });
+    if (availableSpots_.empty()) return nullptr;
+    GameObject* place = availableSpots_.front().get();
+    availableSpots_.erase(availableSpots_.begin());
+    return place;
+}
+
+void Cashbox::FreeSpot(GameObject* place) {
+    if (!place) return;
+    for (auto& r : availableSpots_)
+        if (r.get() == place) return;  // never hand one place to two shoppers
+    availableSpots_.push_back(Ref<GameObject>(place));
+    std::stable_sort(availableSpots_.begin(), availableSpots_.end(), [](const Ref<GameObject>& a, const Ref<GameObject>& b) {
+        if (!a || !b) return static_cast<bool>(a) && !b;
+        return a->name() < b->name();
+    });
+}
+
+void Cashbox::GetInLine(Customer& customer, GameObject* place) { customers_.push_back({Ref<Customer>(&customer), Ref<GameObject>(place)}); }
+
+void Cashbox::LeaveQueue(Customer& customer) {
+    for (auto it = customers_.begin(); it != customers_.end(); ++it) {
+        if (it->customer.raw() == &customer) {
+            GameObject* place = it->place.get();
+            customers_.erase(it);
+            FreeSpot(place);
+            return;
+        }
+    }
+}
+
+bool Cashbox::IsInLine(const Customer& customer) const {
+    for (auto& r : customers_)
+        if (r.customer.raw() == &customer) return true;
+    return false;
+}
+
+GameObject* Cashbox::TakeQueueForKaren(Customer& customer) {
+    karensQueue_.push_back(Ref<Customer>(&customer));
+    GameObject* parent = karensQueueSpotsParent.get();
+    if (!parent || parent->transform().childCount() == 0) return nullptr;
+    const int n = parent->transform().childCount();
+    const int index = std::min(static_cast<int>(karensQueue_.size()) - 1, n - 1);
+    return &parent->transform().GetChild(index)->gameObject();
+}
+
+bool Cashbox::AreAllPlacesTaken() const {
+    const int spots = karensQueueSpotsParent ? karensQueueSpotsParent->transform().childCount() : 0;
+    return availableSpots_.empty() || static_cast<int>(karensQueue_.size()) >= spots;
+}
+
+// ---- the scene ---------------------------------------------------------------------
+
+void Cashbox::StartKarenScene() { scene_ = true; }
+
+void Cashbox::CalmDownKaren() {
+    scene_ = false;
+    StartSequence(SendKarensQueueToDesk());
+}
+
+Engine::Sequence Cashbox::SendKarensQueueToDesk() {
+    while (!karensQueue_.empty()) {
+        Ref<Customer> next = karensQueue_.front();
+        karensQueue_.pop_front();
+        if (!next) continue;
+        if (auto* m = next->Mover()) m->StopAndClear();
+        co_await Engine::WaitUntil{[this] { return !availableSpots_.empty(); }};
+        if (!next) continue;
+        if (next->IsKaren()) {
+            co_await Engine::WaitForSeconds{1.0f};
+            if (next) next->MoveToCashbox();
+            co_await Engine::WaitForSeconds{0.5f};
+        } else {
+            next->MoveToCashbox();
+            co_await Engine::WaitForSeconds{0.2f};
+        }
+    }
+}
+
+// ---- serving -----------------------------------------------------------------------
+
+void Cashbox::ActivateCashier() {
+    if (cashier) cashier->SetActive(true);
+    hasCashier_ = true;
+    CheckoutCustomers(false);
+    if (glowCircle) glowCircle->SetActive(false);
+}
+
+void Cashbox::PlayCashierAnim() {
+    if (auto* a = cashierAnimator.get()) a->SetTrigger("Checkout");
+}
+
+void Cashbox::CheckoutCustomers(bool /*playerCheckout*/) {
+    // Calming a raging shopper comes first once she exists (her own component decides).
+    bool first = true;
+    // Copy: a served shopper may leave the line while we walk it.
+    const std::vector<CustomerInQueue> line = customers_;
+    for (int i = static_cast<int>(line.size()) - 1; i >= 0; --i) {
+        Customer* c = line[static_cast<size_t>(i)].customer.get();
+        if (!c || !c->IsWaitingForCheck) continue;
+        c->IsWaitingForCheck = false;
+        c->Checkout(i);
+        if (first) {
+            first = false;
+            servedPass.invoke();
+        }
+    }
+}
+
+void Cashbox::PerformPlayerActionWhenReached() { CheckoutCustomers(true); }
+
+// ---- money -------------------------------------------------------------------------
+
+void Cashbox::AddMoneyToStack(GameObject* bill, Engine::Vector3& position, Engine::Vector3& euler, bool& isFull) {
+    if (auto* p = Pile()) p->AddMoneyToStack(bill, position, euler, isFull);
+}
+void Cashbox::AddFlyingMoney(GameObject* bill) { if (auto* p = Pile()) p->AddFlyingMoney(bill); }
+void Cashbox::RemoveFlyingMoney(GameObject* bill) { if (auto* p = Pile()) p->RemoveFlyingMoney(bill); }
+void Cashbox::RemoveMoneyFromStack(GameObject* bill) { if (auto* p = Pile()) p->RemoveMoneyFromStack(bill); }
+int Cashbox::MoneyCount() const { return Pile() ? Pile()->MoneyCount() : 0; }
+GameObject* Cashbox::GetLastMoneyFromStack() const { return Pile() ? Pile()->GetLastMoneyFromStack() : nullptr; }
+bool Cashbox::IsBusy() const { return Pile() && Pile()->IsBusy(); }
+int64_t Cashbox::MoneyAmount() const { return Pile() ? Pile()->MoneyAmount() : 0; }
+void Cashbox::SetMoneyAmount(int64_t amount) { if (auto* p = Pile()) p->SetMoneyAmount(amount); }
+
+GameObject* Cashbox::CreateBill(const Engine::Vector3& position) {
+    Engine::Transform* root = nullptr;
+    if (auto* shop = ICustomerShop::Current()) root = shop->LevelRoot();
+    GameObject* bill = nullptr;
+    if (auto* settings = Settings::GameSettings::Instance()) {
+        Engine::Prefab prefab = settings->MoneyCollectablePrefab();
+        if (prefab) bill = world().Instantiate(*prefab.get(), root);
+    }
+    if (!bill) bill = world().CreateGameObject("Bill", root);
+    if (!bill->GetComponent<MoneyCollectable>()) bill->AddComponent<MoneyCollectable>();
+    bill->transform().setPosition(position);
+    return bill;
+}
+
+void Cashbox::SendPaymentBill(const Engine::Vector3& from) {
+    auto* pile = Pile();
+    if (!pile) return;
+    GameObject* bill = CreateBill(from);
+    bill->GetComponent<MoneyCollectable>()->JumpToCashboxStack(*pile);
+}
+
+} // namespace Brindlex::Gameplay
+
+using Brindlex::Gameplay::Cashbox;
+BOUTIQUE_COMPONENT(Cashbox)

@@ -1,0 +1,102 @@
+#pragma once
+// The store's cash desk: places where shoppers wait, the line in joining order,
+// serving (0.3 s apart along the line), the scene line while a complaining
+// shopper rages, and the pile of bills the shoppers pay onto.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "characters/AnimatorParameters.h"
+#include "characters/CustomerInQueue.h"
+#include "frame/Singleton.h"
+#include "money/CashboxMoneyPile.h"
+#include "platform/core/Event.h"
+#include "platform/core/Registry.h"
+
+namespace Brindlex::Gameplay {
+
+class Customer;
+
+class Cashbox : public Utilities::Singleton<Cashbox> {
+public:
+    static constexpr float kCheckoutSpacing = 0.3f;  // s between shoppers served in one pass
+
+    // --- scene fields ---
+    std::vector<Engine::Ref<Engine::GameObject>> customerSpots;  // places at the desk, as authored
+    Engine::Ref<Engine::GameObject> moneyDropPointsRoot;  // children: where bills lie, in order
+    Engine::Ref<Engine::GameObject> cashier;              // the hired cashier's body, hidden until hired
+    Engine::Ref<AnimatorParameters> cashierAnimator;      // receives "Checkout"
+    Engine::Ref<Engine::GameObject> glowCircle;           // where the player serves; hidden once a cashier works
+    Engine::Ref<Engine::GameObject> karensQueueSpotsParent;  // children: the scene line, in order
+    // The pile of bills and the money it stands for; found (or added) on this object when unset.
+    Engine::Ref<CashboxMoneyPile> moneyPile;
+
+    // --- places and lines ---
+    // The lowest-named free place, taken off the free list; nullptr when none is free.
+    Engine::GameObject* GetDestinationPointAndOccupyIt();
+    void FreeSpot(Engine::GameObject* place);
+    const std::vector<Engine::Ref<Engine::GameObject>>& AvailableSpots() const { return availableSpots_; }
+    void GetInLine(Customer& customer, Engine::GameObject* place);
+    // Removes the shopper's first record and gives its place back.
+    void LeaveQueue(Customer& customer);
+    bool IsInLine(const Customer& customer) const;
+    const std::vector<CustomerInQueue>& Customers() const { return customers_; }
+    // Appends to the scene line; returns its spot (the last spot once the line is full).
+    Engine::GameObject* TakeQueueForKaren(Customer& customer);
+    bool AreAllPlacesTaken() const;
+
+    // --- the complaining shopper's scene ---
+    void StartKarenScene();
+    void CalmDownKaren();
+    bool HasScandalizingKarenInQueue() const { return scene_; }
+
+    // --- serving ---
+    bool HasCashier() const { return hasCashier_; }
+    void ActivateCashier();
+    void PlayCashierAnim();
+    // Serves every waiting shopper, from the end of the line to its head, the one at
+    // index i starting to pay after i × 0.3 s.
+    void CheckoutCustomers(bool playerCheckout);
+    // Every frame while the player is within reach of the desk.
+    void PerformPlayerActionWhenReached();
+    // Raised once per pass that served at least one shopper (player animation, desk sound).
+    Engine::Event<> servedPass;
+
+    // --- money ---
+    // The pile's operations, forwarded to moneyPile.
+    void AddMoneyToStack(Engine::GameObject* bill, Engine::Vector3& position, Engine::Vector3& euler, bool& isFull);
+    void AddFlyingMoney(Engine::GameObject* bill);
+    void RemoveFlyingMoney(Engine::GameObject* bill);
+    void RemoveMoneyFromStack(Engine::GameObject* bill);
+    // A shopper's bill from `from`: worth one bill at once, then it jumps onto the pile.
+    void SendPaymentBill(const Engine::Vector3& from);
+    int MoneyCount() const;
+    Engine::GameObject* GetLastMoneyFromStack() const;
+    // Bills are still flying onto the pile.
+    bool IsBusy() const;
+    int64_t MoneyAmount() const;
+    void SetMoneyAmount(int64_t amount);
+
+    void Awake() override;
+    void Start() override;
+
+    static void Fields(Engine::FieldList<Cashbox>& f) {
+        Singleton<Cashbox>::Fields(f);
+        f("customerSpots", &Cashbox::customerSpots)("moneyDropPointsRoot", &Cashbox::moneyDropPointsRoot)("cashier", &Cashbox::cashier)
+         ("cashierAnimator", &Cashbox::cashierAnimator)("glowCircle", &Cashbox::glowCircle)
+         ("karensQueueSpotsParent", &Cashbox::karensQueueSpotsParent)("moneyPile", &Cashbox::moneyPile);
+    }
+
+private:
+    Engine::Sequence SendKarensQueueToDesk();
+    Engine::GameObject* CreateBill(const Engine::Vector3& position);
+    CashboxMoneyPile* Pile() const { return moneyPile.get(); }
+
+    std::vector<Engine::Ref<Engine::GameObject>> availableSpots_;
+    std::vector<CustomerInQueue> customers_;
+    std::deque<Engine::Ref<Customer>> karensQueue_;
+    bool hasCashier_ = false;
+    bool scene_ = false;
+};
+
+} // namespace Brindlex::Gameplay

@@ -1,0 +1,4 @@
+#include "characters/CustomerAnimator.h"
+
+using Brindlex::Gameplay::CustomerAnimator;
+BOUTIQUE_COMPONENT(CustomerAnimator)

@@ -1,0 +1,26 @@
+#include "characters/RackCustomerSide.h"
+
+#include "characters/Customer.h"
+
+namespace Brindlex::Gameplay {
+
+Engine::Transform* RackCustomerSide::CustomerDestinationPoint() const {
+    auto* r = rack_.get();
+    if (!r) return nullptr;
+    Engine::GameObject* spot = r->CustomerDestinationPoint();
+    // A rack authored without spots: stand at the rack itself.
+    return spot ? &spot->transform() : &r->transform();
+}
+
+Customer* RackCustomerSide::ClaimedBy() const {
+    auto* r = rack_.get();
+    return r ? dynamic_cast<Customer*>(r->claimant().get()) : nullptr;
+}
+
+Engine::SequenceHandle RackCustomerSide::StartTakeItems(std::vector<Engine::Ref<Engine::GameObject>> bagsToFill) {
+    auto* r = rack_.get();
+    if (!r || !r->isActiveAndEnabled()) return {};
+    return r->StartSequence(r->TakeItems(std::move(bagsToFill)));
+}
+
+} // namespace Brindlex::Gameplay

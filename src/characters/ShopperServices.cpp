@@ -1,0 +1,47 @@
+#include "characters/ShopperServices.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "money/MoneyModifier.h"
+#include "progression/MetaLayerHooks.h"
+#include "progression/PlayerProgressManager.h"
+#include "store/Shop.h"
+
+namespace Brindlex::Gameplay {
+
+int ShopperServices::CurrentGrade(UpgradeType type) const {
+    if (currentGrade) return currentGrade(type);
+    if (auto* progress = System::Progression::PlayerProgressManager::Instance()) return progress->GetGradeOfUpgradeType(type);
+    return 0;
+}
+
+const Settings::LevelUpgrades* ShopperServices::Upgrades() const {
+    if (upgrades) return upgrades.get();
+    if (auto* progress = System::Progression::PlayerProgressManager::Instance()) return progress->LevelUpgrades();
+    return nullptr;
+}
+
+float ShopperServices::GradeValue(UpgradeType type) const {
+    const auto* table = Upgrades();
+    if (!table) return 0;
+    try {
+        return table->GetValueGrade(type, CurrentGrade(type)).Value();
+    } catch (const std::exception& e) {
+        Engine::Log::error("ShopperServices: no {} ladder in the store's upgrades ({})", System::Progression::UpgradeTypeName(type), e.what());
+        return 0;
+    }
+}
+
+ShopperServices& ShopperServices::Of(Engine::World& world) {
+    if (auto* s = world.service<ShopperServices>()) return *s;
+    auto services = std::make_shared<ShopperServices>();
+    services->modifyValue = [](int64_t v) { return MoneyModifier::ModifyValue(v); };
+    services->metaIncome = [] { return System::Progression::MetaLayerHooks::IsMetaOn(); };
+    services->roundInProgress = [] {
+        auto* shop = Shop::Instance();
+        return !shop || shop->RoundInProgress();
+    };
+    return world.setService(services);
+}
+
+} // namespace Brindlex::Gameplay

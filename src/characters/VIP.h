@@ -1,0 +1,16 @@
+#pragma once
+// A VIP shopper: takes everything left on its rack (as many as its hands hold).
+// The sale speed and the tip come with the VIP visit itself.
+#include "characters/Customer.h"
+
+namespace Brindlex::Gameplay {
+
+class VIP : public Customer {
+public:
+    bool IsVIP() const override { return true; }
+    int GetBagsCount() override;
+
+    static void Fields(Engine::FieldList<VIP>& f) { CustomerFields(f); }
+};
+
+} // namespace Brindlex::Gameplay
