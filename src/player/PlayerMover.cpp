@@ -1,0 +1,207 @@
+#include "player/PlayerMover.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/GameSettings.h"
+#include "frame/GameState.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "player/PlayerAnimator.h"
+#include "player/PlayerCharacter.h"
+#include "progression/PlayerProgressManager.h"
+#include "store/InteractiveObject.h"
+#include "ui/JoystickProvider.h"
+
+namespace Brindlex::Gameplay::Player {
+
+using Engine::Vector2;
+using Engine::Vector3;
+
+void PlayerMover::Fields(Engine::FieldList<PlayerMover>& f) {
+    f("interactiveLayer", &PlayerMover::interactiveLayer)("walkableLayer", &PlayerMover::walkableLayer)(
+        "playerRoot", &PlayerMover::playerRoot)("hoverboard", &PlayerMover::hoverboard)(
+        "hoverboardDisappearPrefab", &PlayerMover::hoverboardDisappearPrefab)(
+        "yOffsetForHoverboard", &PlayerMover::yOffsetForHoverboard)("maxLeanAngleOnHoverboard", &PlayerMover::maxLeanAngleOnHoverboard)(
+        "offsetFromEdges", &PlayerMover::offsetFromEdges)("speedMultiplier", &PlayerMover::speedMultiplier)(
+        "delayStep", &PlayerMover::delayStep);
+}
+
+Vector3 PlayerMover::Velocity() const {
+    auto* body = selfBody_.get();
+    return body ? body->velocity() : Vector3(0);
+}
+
+void PlayerMover::Start() {
+    selfBody_ = Engine::Ref<Engine::Rigidbody>(GetComponent<Engine::Rigidbody>());
+    playerCharacter_ = Engine::Ref<PlayerCharacter>(gameObject().GetComponentInParent<PlayerCharacter>(true));
+    if (auto* progress = System::Progression::PlayerProgressManager::Instance()) {
+        // The roller upgrade's factor; a table without the roller leaves the walk speed alone.
+        try {
+            speedMultiplier = progress->GetGradeValue(System::Progression::UpgradeType::RollerSpeed);
+        } catch (const std::exception&) {
+            speedMultiplier = 1;
+        }
+        if (!(speedMultiplier > 0)) speedMultiplier = 1;
+    }
+    if (auto* h = hoverboard.get()) h->SetActive(false);
+    if (auto* state = GameState::Instance()) {
+        roundToken_ = state->OnRoundStateChange.add([this](RoundState s) {
+            if (s == RoundState::InProgress) canMove_ = true;  // whatever the lock count says
+            else if (s == RoundState::Failed || s == RoundState::Completed) ForceStop(true);
+        });
+        if (state->State() == RoundState::InProgress) canMove_ = true;
+    }
+}
+
+void PlayerMover::OnDestroy() {
+    if (auto* state = GameState::Instance(); state && roundToken_) state->OnRoundStateChange.remove(roundToken_);
+}
+
+void PlayerMover::StopMovement() {
+    canMove_ = false;
+    ++movementRestrictionConditionsCount;
+}
+
+void PlayerMover::TryToEnableMovement() {
+    if (--movementRestrictionConditionsCount <= 0) {
+        movementRestrictionConditionsCount = 0;
+        canMove_ = true;
+    }
+}
+
+void PlayerMover::ForceStop(bool disableMovement) {
+    if (disableMovement) canMove_ = false;
+    if (auto* pc = playerCharacter_.get())
+        if (auto* anim = pc->AnimatorComponent()) anim->SwitchWalkingState(false);
+    if (auto* body = selfBody_.get()) body->setVelocity(Vector3(0));
+}
+
+bool PlayerMover::IsJoystickActive(Vector2& value) const {
+    value = {0, 0};
+    auto* provider = UI::JoystickProvider::Instance();
+    auto* joystick = provider ? provider->Joystick() : nullptr;
+    if (!joystick || !joystick->touched()) return false;
+    auto* settings = Settings::GameSettings::Instance();
+    float sensitivity = settings ? settings->JoystickSensitivity() : 1.0f;
+    value = {joystick->Horizontal() * sensitivity, joystick->Vertical() * sensitivity};
+    return std::fabs(value.x) > joystick->deadZone || std::fabs(value.y) > joystick->deadZone;
+}
+
+void PlayerMover::FixedUpdate() {
+    auto* body = selfBody_.get();
+    auto* settings = Settings::GameSettings::Instance();
+    if (!body || !settings) return;
+    const float dt = Engine::Time::deltaTime();
+    PlayerAnimator* anim = playerCharacter_ ? playerCharacter_->AnimatorComponent() : nullptr;
+    Engine::Transform& root = transform();
+    Vector2 v;
+    Vector3 velocity(0);
+    if (canMove_ && IsJoystickActive(v)) {
+        Vector3 d = glm::normalize(Vector3(v.x, 0, v.y));  // joystick up is world +z
+        if (anim) anim->SwitchWalkingState(true);
+        float top = isMobilityBonusActive ? mobilityBonusSpeed : settings->MAXMovementSpeed();
+        float speed = Engine::Math::lerp(settings->MINMovementSpeed(), top, glm::length(v));
+        if (isMobilityBonusActive)
+            if (auto* visual = playerRoot.get()) {
+                auto target = Engine::Math::euler({glm::length(v) * maxLeanAngleOnHoverboard, 0, 0});
+                visual->transform().setLocalRotation(glm::slerp(visual->transform().localRotation(), target, std::min(1.0f, dt * 10)));
+            }
+        speed *= speedMultiplier;
+        if (anim) anim->SetSpeedMultiplier(speed);
+        velocity = d * speed;
+        Engine::Quaternion look = Engine::Math::lookRotation(d);
+        root.setRotation(glm::slerp(root.rotation(), look, std::clamp(settings->RotateSpeed() * dt, 0.0f, 1.0f)));
+        Vector3 p = root.position();
+        root.setPosition({p.x, 0, p.z});
+        const float now = static_cast<float>(Engine::Time::time());
+        if (speed > 0 && now - lastStepTime > delayStep / speed && speedMultiplier <= 1) {
+            onFootstep.invoke();
+            lastStepTime = now;
+        }
+    } else {
+        if (anim) anim->SwitchWalkingState(false);
+        if (isMobilityBonusActive)
+            if (auto* visual = playerRoot.get())
+                visual->transform().setLocalRotation(
+                    glm::slerp(visual->transform().localRotation(), Engine::Quaternion(1, 0, 0, 0), std::min(1.0f, dt * 10)));
+    }
+    velocity.y = body->velocity().y;
+    ClampToFloor(velocity);
+    body->setVelocity(velocity);
+}
+
+void PlayerMover::ClampToFloor(Vector3& velocity) const {
+    const Vector3 p = transform().position();
+    auto floorAt = [&](float dx, float dz) {
+        return Engine::Physics::FloorBelow({p.x + dx * offsetFromEdges, 1, p.z + dz * offsetFromEdges}, walkableLayer);
+    };
+    if (velocity.z > 0 && !floorAt(0, 1)) velocity.z = 0;
+    if (velocity.z < 0 && !floorAt(0, -1)) velocity.z = 0;
+    if (velocity.x > 0 && !floorAt(1, 0)) velocity.x = 0;
+    if (velocity.x < 0 && !floorAt(-1, 0)) velocity.x = 0;
+}
+
+void PlayerMover::Update() {
+    if (isMobilityBonusActive) {
+        if (mobilityBonusDuration > 0) mobilityBonusDuration -= Engine::Time::deltaTime();
+        if (mobilityBonusDuration <= 0) {
+            mobilityBonusDuration = 0;
+            DeactivateMobilityBonus();
+        }
+    }
+    if (canMove_) ReachCheck();
+}
+
+void PlayerMover::ReachCheck() {
+    auto* settings = Settings::GameSettings::Instance();
+    if (!settings) return;
+    // Buildable objects (pay into them while standing still) come with the
+    // build zones; until then everything in reach is an interactive object.
+    auto hits = Engine::Physics::OverlapSphere(transform().position(), settings->InteractionRadius(), interactiveLayer, true);
+    for (auto* c : hits) {
+        if (!c || !c->alive()) continue;
+        if (auto* io = c->gameObject().GetComponent<InteractiveObject>()) io->PerformPlayerActionWhenReached();
+    }
+}
+
+void PlayerMover::ActivateMobilityBonus(float speed, float duration) {
+    isMobilityBonusActive = true;
+    mobilityBonusSpeed = speed;
+    mobilityBonusDuration = duration;
+    if (auto* h = hoverboard.get()) h->SetActive(true);
+    if (auto* visual = playerRoot.get()) {
+        Vector3 lp = visual->transform().localPosition();
+        visual->transform().setLocalPosition({lp.x, yOffsetForHoverboard, lp.z});
+    }
+    if (auto* pc = playerCharacter_.get())
+        if (auto* anim = pc->AnimatorComponent()) anim->SwitchHoverboardState(true);
+}
+
+void PlayerMover::DeactivateMobilityBonus() {
+    isMobilityBonusActive = false;
+    if (auto* visual = playerRoot.get()) {
+        Vector3 lp = visual->transform().localPosition();
+        visual->transform().setLocalPosition({lp.x, 0, lp.z});
+        visual->transform().setLocalRotation(Engine::Quaternion(1, 0, 0, 0));
+    }
+    if (auto* h = hoverboard.get()) {
+        h->SetActive(false);
+        if (auto* effect = hoverboardDisappearPrefab.get()) {
+            auto* e = world().Instantiate(*effect);
+            e->transform().setPosition(h->transform().position());
+            e->transform().setRotation(h->transform().rotation());
+            world().Destroy(e, 2.0f);
+        }
+    }
+    if (auto* pc = playerCharacter_.get())
+        if (auto* anim = pc->AnimatorComponent()) anim->SwitchHoverboardState(false);
+}
+
+} // namespace Brindlex::Gameplay::Player
+
+BOUTIQUE_COMPONENT(Brindlex::Gameplay::Player::PlayerMover)

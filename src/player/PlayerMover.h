@@ -1,0 +1,71 @@
+#pragma once
+// The player's movement: the joystick drives a physics body with the speed
+// curve, the character turns toward where it walks, never walks off the floor,
+// and every frame looks for what it can reach (racks, the desk, the storage).
+#include "platform/core/Event.h"
+#include "platform/core/Registry.h"
+#include "platform/physics/LayerMask.h"
+
+namespace Engine {
+class Rigidbody;
+}
+
+namespace Brindlex::Gameplay {
+class PlayerCharacter;
+class BuildableObject;
+}
+
+namespace Brindlex::Gameplay::Player {
+
+class PlayerMover : public Engine::Component {
+public:
+    Engine::LayerMask interactiveLayer = Engine::kAllLayers;
+    Engine::LayerMask walkableLayer = Engine::kAllLayers;
+    Engine::Ref<Engine::GameObject> playerRoot;  // the visual root lifted and tilted on the hoverboard
+    Engine::Ref<Engine::GameObject> hoverboard;
+    Engine::Prefab hoverboardDisappearPrefab;
+    float yOffsetForHoverboard = 0.35f;
+    float maxLeanAngleOnHoverboard = 12;
+    float offsetFromEdges = 0.45f;
+    int movementRestrictionConditionsCount = 0;
+    bool isMobilityBonusActive = false;
+    float mobilityBonusDuration = 0;
+    float mobilityBonusSpeed = 0;
+    float speedMultiplier = 1;
+    float lastStepTime = -1;
+    float delayStep = 1.65f;
+
+    bool CanMove() const { return canMove_; }
+    Engine::Vector3 Velocity() const;
+
+    void StopMovement();
+    void TryToEnableMovement();
+    void ForceStop(bool disableMovement);
+    void SetSpeedMultiplier(float multiplier) { speedMultiplier = multiplier; }
+    void ActivateMobilityBonus(float speed, float duration);
+
+    // The joystick value when it is being used beyond its dead zone.
+    bool IsJoystickActive(Engine::Vector2& value) const;
+
+    // Raised for each footstep the character takes (the sound layer plays it).
+    Engine::Event<> onFootstep;
+
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    static void Fields(Engine::FieldList<PlayerMover>& f);
+
+private:
+    void ReachCheck();
+    void DeactivateMobilityBonus();
+    void ClampToFloor(Engine::Vector3& velocity) const;
+
+    Engine::Ref<Engine::Rigidbody> selfBody_;
+    Engine::Ref<PlayerCharacter> playerCharacter_;
+    bool canMove_ = false;
+    Engine::EventToken roundToken_ = 0;
+};
+
+} // namespace Brindlex::Gameplay::Player
