@@ -1,0 +1,151 @@
+#include "platform/anim/ProceduralCharacterRig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+
+namespace Engine {
+
+BOUTIQUE_COMPONENT(ProceduralCharacterRig)
+
+void ProceduralCharacterRig::Fields(FieldList<ProceduralCharacterRig>& f) {
+    f("animator", &ProceduralCharacterRig::animator)("body", &ProceduralCharacterRig::body)("head", &ProceduralCharacterRig::head)(
+        "leftArm", &ProceduralCharacterRig::leftArm)("rightArm", &ProceduralCharacterRig::rightArm)(
+        "leftLeg", &ProceduralCharacterRig::leftLeg)("rightLeg", &ProceduralCharacterRig::rightLeg)(
+        "stepsPerSecond", &ProceduralCharacterRig::stepsPerSecond)("strideDegrees", &ProceduralCharacterRig::strideDegrees)(
+        "armSwingDegrees", &ProceduralCharacterRig::armSwingDegrees)("bobHeight", &ProceduralCharacterRig::bobHeight)(
+        "blendSpeed", &ProceduralCharacterRig::blendSpeed);
+}
+
+void ProceduralCharacterRig::Awake() {
+    if (!registered_) {
+        registered_ = true;
+        AnimationSystem::Of(world()).Add(*this);
+    }
+}
+
+void ProceduralCharacterRig::Start() { captureAll(); }
+
+void ProceduralCharacterRig::capture(Ref<GameObject>& part, Rest& rest) {
+    if (!part || rest.captured) return;
+    auto& t = part->transform();
+    rest = {t.localPosition(), t.localRotation(), t.localScale(), true};
+}
+
+void ProceduralCharacterRig::captureAll() {
+    capture(body, body_);
+    capture(head, head_);
+    capture(leftArm, leftArm_);
+    capture(rightArm, rightArm_);
+    capture(leftLeg, leftLeg_);
+    capture(rightLeg, rightLeg_);
+}
+
+void ProceduralCharacterRig::pose(Ref<GameObject>& part, const Rest& rest, const Vector3& euler, const Vector3& offset) {
+    if (!part || !rest.captured) return;
+    auto& t = part->transform();
+    t.setLocalRotation(rest.rotation * Math::euler(euler));
+    t.setLocalPosition(rest.position + offset);
+}
+
+void ProceduralCharacterRig::Step(float dt) {
+    if (!animator) animator = Ref<Animator>(gameObject().GetComponentInParent<Animator>(true));
+    Animator* a = animator.get();
+    if (!a) return;
+    captureAll();
+
+    static const int kIsWalking = Animator::StringToHash("IsWalking");
+    static const int kSpeed = Animator::StringToHash("SpeedMultiplier");
+    static const int kHaveStack = Animator::StringToHash("HaveStack");
+    static const int kTwoHands = Animator::StringToHash("TwoHands");
+    static const int kHaveBag = Animator::StringToHash("HaveBag");
+    static const int kBusyHands = Animator::StringToHash("BusyHands");
+    static const int kStealing = Animator::StringToHash("IsStealing");
+    static const int kHover = Animator::StringToHash("IsOnHoverboard");
+    static const int kIdleOffset = Animator::StringToHash("IdleOffset");
+
+    const bool walking = a->GetBool(kIsWalking);
+    const float speedMul = std::max(0.0f, a->HasParameter(kSpeed) ? a->GetFloat(kSpeed) : 1.0f);
+    const int busy = a->GetInteger(kBusyHands);
+    const bool twoHands = a->GetBool(kTwoHands) || busy >= 2;
+    const bool carry = !twoHands && (a->GetBool(kHaveStack) || busy == 1 || a->GetBool(kHaveBag));
+    const std::string& state = a->currentState();
+    const bool gesture = state == "Pay" || state == "DropTips" || state == "Checkout";
+
+    // Blend every pose toward where the parameters say it should be.
+    const float k = std::min(1.0f, blendSpeed * dt);
+    auto blend = [k](float& w, bool on) { w += ((on ? 1.0f : 0.0f) - w) * k; };
+    blend(w_.walk, walking && speedMul > 0);
+    blend(w_.run, state == "Run");
+    blend(w_.carry, carry);
+    blend(w_.twoHands, twoHands);
+    blend(w_.gesture, gesture);
+    blend(w_.angry, state == "Angry");
+    blend(w_.calm, state == "Calm");
+    blend(w_.stealing, a->GetBool(kStealing));
+    blend(w_.caught, state == "Caught");
+    blend(w_.hover, a->GetBool(kHover));
+
+    clock_ += dt;
+    const float cycleRate = stepsPerSecond * speedMul * (1 + 0.6f * w_.run) * (1 - w_.hover);
+    if (walking) phase_ = std::fmod(phase_ + dt * cycleRate * 2 * Math::kPi, 2 * Math::kPi);
+    const float s = std::sin(phase_);
+    const float walk = w_.walk * (1 - w_.hover);
+    const float stride = strideDegrees * (1 + 0.4f * w_.run);
+
+    // Legs: opposite swings; still on the hoverboard and when caught.
+    const float legs = walk * stride * (1 - w_.caught);
+    pose(leftLeg, leftLeg_, {legs * s, 0, 0});
+    pose(rightLeg, rightLeg_, {-legs * s, 0, 0});
+
+    // Arms: counter-swing the legs, overridden by what the hands are doing.
+    const float free = (1 - w_.carry) * (1 - w_.twoHands) * (1 - w_.stealing) * (1 - w_.caught);
+    const float swing = walk * armSwingDegrees * (1 + 0.6f * w_.run) * s * free;
+    const float gesturePhase = gesture ? std::sin(std::clamp(a->normalizedTime(), 0.0f, 1.0f) * Math::kPi) : 0;
+    const float shake = std::sin(clock_ * 2 * Math::kPi * 6);
+    const float reach = std::sin(clock_ * 2 * Math::kPi * 2.5f);
+
+    Vector3 left{-swing, 0, 0}, right{swing, 0, 0};
+    // Carry: both arms forward under the pile, a little bob with each step.
+    left.x += w_.carry * (-80 + 4 * walk * s);
+    right.x += w_.carry * (-80 + 4 * walk * s);
+    // Bags in both hands: arms hang a little out to the sides, barely swinging.
+    left += w_.twoHands * Vector3(6 * walk * s, 0, -12);
+    right += w_.twoHands * Vector3(-6 * walk * s, 0, 12);
+    // Paying: the right hand reaches forward and back once.
+    right.x += w_.gesture * gesturePhase * -75;
+    // Angry: fists on the hips, the whole body shaking.
+    left += w_.angry * Vector3(-10, 0, -40);
+    right += w_.angry * Vector3(-10, 0, 40);
+    // Stealing: hunched, both hands reaching in turn.
+    left.x += w_.stealing * (-55 - 20 * reach);
+    right.x += w_.stealing * (-55 + 20 * reach);
+    // Caught: hands up.
+    left += w_.caught * Vector3(-170, 0, -10);
+    right += w_.caught * Vector3(-170, 0, 10);
+    // Hoverboard: arms out for balance.
+    left.z += w_.hover * -65;
+    right.z += w_.hover * 65;
+    pose(leftArm, leftArm_, left);
+    pose(rightArm, rightArm_, right);
+
+    // Body: bob with each step, breathe at rest, lean into a run or a theft.
+    const float idleOffset = a->GetFloat(kIdleOffset);
+    const float breathe = std::sin((clock_ * 0.35f + idleOffset) * 2 * Math::kPi);
+    const float bob = walk * bobHeight * std::abs(std::sin(phase_)) + (1 - walk) * 0.008f * breathe;
+    const float crouch = -0.12f * w_.stealing;
+    Vector3 bodyTurn{12 * w_.run + 18 * w_.stealing + 3 * w_.carry, 8 * w_.angry * shake, 0};
+    // Calm: one slow relieved sway.
+    const float calmSway = w_.calm * std::sin(clock_ * 2 * Math::kPi * 0.8f) * 6;
+    bodyTurn.z += calmSway;
+    pose(body, body_, bodyTurn, {0, bob + crouch, 0});
+
+    Vector3 headTurn{8 * w_.angry - 6 * w_.calm + 10 * w_.stealing, 25 * w_.stealing * reach, -calmSway * 0.5f};
+    pose(head, head_, headTurn);
+}
+
+} // namespace Engine
