@@ -9,7 +9,7 @@ namespace Engine {
 namespace fs = std::filesystem;
 
 namespace {
-fs::path& slot() {
+fs::path& folderSlot() {
     static fs::path p = DataFolder::DefaultPath();
     return p;
 }
@@ -25,15 +25,15 @@ void DataFolder::Set(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) Log::error("Cannot create the data folder {}: {}", folder.string(), ec.message());
-    slot() = folder;
+    folderSlot() = folder;
 }
 
-const fs::path& DataFolder::Path() { return slot(); }
+const fs::path& DataFolder::Path() { return folderSlot(); }
 
 fs::path DataFolder::File(const std::string& name) {
     std::string n = name;
     while (!n.empty() && n.front() == '/') n.erase(0, 1);
-    return slot() / n;
+    return folderSlot() / n;
 }
 
 } // namespace Engine

@@ -8,15 +8,15 @@
 namespace Engine {
 
 namespace {
-std::shared_ptr<PreferenceStore>& slot() {
+std::shared_ptr<PreferenceStore>& storeSlot() {
     static std::shared_ptr<PreferenceStore> s = std::make_shared<MemoryPreferenceStore>();
     return s;
 }
 } // namespace
 
-PreferenceStore& PreferenceStore::Get() { return *slot(); }
+PreferenceStore& PreferenceStore::Get() { return *storeSlot(); }
 void PreferenceStore::Set(std::shared_ptr<PreferenceStore> store) {
-    slot() = store ? std::move(store) : std::make_shared<MemoryPreferenceStore>();
+    storeSlot() = store ? std::move(store) : std::make_shared<MemoryPreferenceStore>();
 }
 
 int32_t PreferenceStore::GetInt(const std::string& key, int32_t def) const {

@@ -5,14 +5,14 @@
 namespace Engine {
 
 namespace {
-std::shared_ptr<WallClock>& slot() {
+std::shared_ptr<WallClock>& clockSlot() {
     static std::shared_ptr<WallClock> clock = std::make_shared<SystemWallClock>();
     return clock;
 }
 } // namespace
 
-WallClock& WallClock::get() { return *slot(); }
-void WallClock::set(std::shared_ptr<WallClock> clock) { slot() = clock ? std::move(clock) : std::make_shared<SystemWallClock>(); }
+WallClock& WallClock::get() { return *clockSlot(); }
+void WallClock::set(std::shared_ptr<WallClock> clock) { clockSlot() = clock ? std::move(clock) : std::make_shared<SystemWallClock>(); }
 
 int64_t SystemWallClock::nowUnix() const {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
