@@ -187,4 +187,39 @@ TEST_F(StoreWiringTest, TheDeskIsAnInteractiveObjectAndASecondDeskIsRemoved) {
     EXPECT_EQ(world->Find("Desk 2"), nullptr);
 }
 
+TEST_F(StoreWiringTest, ARackBuiltDuringTheRoundGrowsInAndItsEmptySignPopsAndShrinks) {
+    world->BeginBatch();
+    MakeShop();
+    world->EndBatch();
+    shop->SetRoundInProgress(true);
+    Step(1);
+    world->BeginBatch();
+    auto* rack = MakeRack("Rack 1", 2);
+    auto* sign = Make("Sign", &rack->gameObject(), {0, 3, 0});
+    rack->exclamationLabel = sign;
+    rack->animationDuration = 0.5f;
+    world->EndBatch();
+    Step(1, 0.02f);
+    Engine::Transform& root = rack->scaleRoot->transform();
+    bool overshotWide = false;
+    for (int i = 0; i < 30; ++i) {
+        Step(1, 0.02f);
+        overshotWide = overshotWide || root.localScale().x > 1.01f;
+    }
+    EXPECT_TRUE(overshotWide) << "x grows with an overshooting ease";
+    EXPECT_NEAR(root.localScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(root.localScale().y, 1.0f, 1e-4f);
+    ASSERT_FALSE(sign->activeSelf());
+    rack->SetActiveItems(0);
+    EXPECT_TRUE(sign->activeSelf());
+    EXPECT_FLOAT_EQ(sign->transform().localScale().x, 0.0f) << "the sign pops in from nothing";
+    Step(20, 0.02f);
+    EXPECT_NEAR(sign->transform().localScale().x, 1.0f, 1e-4f);
+    rack->SetActiveItems(1);
+    Step(5, 0.02f);
+    EXPECT_TRUE(sign->activeSelf()) << "shrinking first";
+    Step(10, 0.02f);
+    EXPECT_FALSE(sign->activeSelf());
+}
+
 } // namespace
