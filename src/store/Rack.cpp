@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "frame/GameSettings.h"
+#include "frame/GameState.h"
 #include "frame/Level.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/tween/Tweens.h"
 #include "player/FlyObject.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerItemsStack.h"
@@ -27,11 +29,6 @@ void Rack::Fields(Engine::FieldList<Rack>& f) {
 BOUTIQUE_COMPONENT(Rack)
 
 namespace {
-float OutBack(float t) {
-    const float c1 = 1.70158f, c3 = c1 + 1.0f;
-    const float u = t - 1.0f;
-    return 1.0f + c3 * u * u * u + c1 * u * u;
-}
 bool Holds(const std::vector<Engine::Ref<Engine::GameObject>>& v, const Engine::GameObject* g) {
     return std::any_of(v.begin(), v.end(), [&](auto& r) { return r.get() == g; });
 }
@@ -75,6 +72,7 @@ void Rack::StartInteractive() {
     if (exclamationLabel) {
         exclamationLabelScale_ = exclamationLabel->transform().localScale();
         exclamationLabel->SetActive(false);
+        exclamationShown_ = false;
     }
     auto* gs = Settings::GameSettings::Instance();
     // Goods restored from the save stay: the empty start is for a rack nobody stocked yet.
@@ -85,10 +83,11 @@ void Rack::StartInteractive() {
     auto* shop = Shop::Instance();
     if (shop && shop->RoundInProgress() && scaleRoot && animationDuration > 0) {
         // Built during the round: grow into place.
-        const Engine::Vector3 scale = scaleRoot->transform().localScale();
-        scaleRoot->transform().setLocalScale(Engine::Vector3(0));
-        StartSequence(Grow(scaleRoot, scale, 0.0f, animationDuration));
+        PlayAppearance();
     }
+    // Stocked racks of a store still loading start counting when the round starts.
+    if (auto* state = GameState::Instance(); state && state->State() != RoundState::InProgress && !roundToken_)
+        roundToken_ = state->OnRoundStateChange.add([this](RoundState) { SyncShopLimit(); });
     SyncShopLimit();
 }
 
@@ -112,7 +111,11 @@ void Rack::OnDisable() {
     if (auto* shop = Shop::Instance()) shop->DecrementMaxCustomersInShopCount();
 }
 
-void Rack::OnDestroy() { OnDisable(); }
+void Rack::OnDestroy() {
+    OnDisable();
+    if (auto* state = GameState::Instance(); state && roundToken_) state->OnRoundStateChange.remove(roundToken_);
+    roundToken_ = 0;
+}
 
 void Rack::Update() {
     const float dt = Engine::Time::deltaTime();
@@ -120,14 +123,20 @@ void Rack::Update() {
         shownTime_ -= dt;
         if (shownTime_ <= 0) {
             shownTime_ = 0;
-            if (labelTransform) labelTransform->transform().setLocalScale(Engine::Vector3(0));
+            if (auto* label = labelTransform.get()) {
+                Engine::TweenManager::Of(world()).Kill(&label->transform());
+                Engine::Tweens::Scale(label->transform(), Engine::Vector3(0), 0.3f).SetEase(Engine::Ease::InBack);
+            }
         }
     }
     if (currentPitch > kBasePitch) currentPitch -= pitchDecreaseRate * dt;
 }
 
 void Rack::ShowLabel() {
-    if (labelTransform && shownTime_ <= 0) labelTransform->transform().setLocalScale(defaultLabelScale_);
+    if (auto* label = labelTransform.get(); label && shownTime_ <= 0) {
+        Engine::TweenManager::Of(world()).Kill(&label->transform());
+        Engine::Tweens::Scale(label->transform(), defaultLabelScale_, 0.3f).SetEase(Engine::Ease::OutBack);
+    }
     shownTime_ = labelShownTime;
 }
 
@@ -144,10 +153,47 @@ void Rack::UpdateLabel() {
     SwitchExclamationLabelState(IsEmpty());
 }
 
+void Rack::PlayAppearance() {
+    // Grows out of the floor: wide first (x and z overshoot), then bouncing up.
+    Engine::Transform& t = scaleRoot->transform();
+    const Engine::Vector3 scale = t.localScale();
+    Engine::TweenManager::Of(world()).Kill(&t);
+    t.setLocalScale(Engine::Vector3(0));
+    auto axis = [&t](int i, float end, Engine::Ease ease, float duration) {
+        Engine::Tweens::To<float>(
+            t.gameObject(), [&t, i] { return t.localScale()[i]; },
+            [&t, i](const float& v) {
+                Engine::Vector3 s = t.localScale();
+                s[i] = v;
+                t.setLocalScale(s);
+            },
+            end, duration)
+            .SetEase(ease);
+    };
+    axis(0, scale.x, Engine::Ease::OutBack, animationDuration);
+    axis(1, scale.y, Engine::Ease::OutBounce, animationDuration);
+    axis(2, scale.z, Engine::Ease::OutBack, animationDuration);
+}
+
 void Rack::SwitchExclamationLabelState(bool show) {
-    if (!exclamationLabel) return;
-    if (show) exclamationLabel->transform().setLocalScale(exclamationLabelScale_);
-    exclamationLabel->SetActive(show);
+    auto* sign = exclamationLabel.get();
+    if (!sign || show == exclamationShown_) return;
+    exclamationShown_ = show;
+    auto& tm = Engine::TweenManager::Of(world());
+    Engine::Transform& t = sign->transform();
+    if (show) {
+        tm.Complete(&t);
+        tm.Kill(&t);
+        sign->SetActive(true);
+        t.setLocalScale(Engine::Vector3(0));
+        Engine::Tweens::Scale(t, exclamationLabelScale_, 0.3f).SetEase(Engine::Ease::OutBack);
+    } else {
+        tm.Kill(&t);
+        Engine::Ref<Engine::GameObject> ref(sign);
+        Engine::Tweens::Scale(t, Engine::Vector3(0), 0.2f).SetEase(Engine::Ease::InBack).OnComplete([ref] {
+            if (ref) ref->SetActive(false);
+        });
+    }
 }
 
 Engine::GameObject* Rack::NextFreeSlot() const {
@@ -222,23 +268,12 @@ Engine::Sequence Rack::TakeItems(std::vector<Engine::Ref<Engine::GameObject>> ba
     isBusy_ = false;
 }
 
-Engine::Sequence Rack::Grow(Engine::Ref<Engine::GameObject> target, Engine::Vector3 scale, float delay, float duration) {
-    if (delay > 0) co_await Engine::WaitForSeconds{delay};
-    float t = 0;
-    while (target && t < duration) {
-        t += Engine::Time::deltaTime();
-        target->transform().setLocalScale(scale * OutBack(std::min(1.0f, t / duration)));
-        if (t >= duration) break;
-        co_await Engine::NextFrame{};
-    }
-    if (target) target->transform().setLocalScale(scale);
-}
-
 void Rack::ShowSlotGrowing(Engine::GameObject& slot, int index) {
     const Engine::Vector3 scale = index < static_cast<int>(slotScales_.size()) ? slotScales_[static_cast<size_t>(index)] : Engine::Vector3(1);
     slot.SetActive(true);
+    Engine::TweenManager::Of(world()).Kill(&slot.transform());
     slot.transform().setLocalScale(Engine::Vector3(0));
-    StartSequence(Grow(Engine::Ref<Engine::GameObject>(&slot), scale, static_cast<float>(index) * 0.15f, 0.4f));
+    Engine::Tweens::Scale(slot.transform(), scale, 0.4f).SetEase(Engine::Ease::OutBack).SetDelay(static_cast<float>(index) * 0.15f);
 }
 
 void Rack::InstantReplenish() { InstantReplenishPartial(static_cast<int>(items.size())); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Sequence.h"
 #include "store/IBuildable.h"
@@ -85,7 +86,7 @@ private:
     void UpdateLabel();
     void ShowLabel();
     void ShowSlotGrowing(Engine::GameObject& slot, int index);
-    Engine::Sequence Grow(Engine::Ref<Engine::GameObject> target, Engine::Vector3 scale, float delay, float duration);
+    void PlayAppearance();
     PlayerInventory* Inventory();
 
     Engine::Ref<Engine::Component> customer_;
@@ -100,6 +101,8 @@ private:
     bool started_ = false;
     bool restored_ = false;  // saved goods were put on it: the empty-at-start setting no longer applies
     bool counted_ = false;   // counts in the shop's shopper limit
+    Engine::EventToken roundToken_ = 0;
+    bool exclamationShown_ = false;
 };
 
 } // namespace Brindlex::Gameplay

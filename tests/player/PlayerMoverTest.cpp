@@ -1,0 +1,201 @@
+// The player's walk: the on-screen joystick (driven here by the gamepad stick
+// through scripted input) moving a physics body on a floor, the lock count, the
+// floor edges and the reach check.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../store/MemoryStoreProgress.h"
+#include "frame/GameSettings.h"
+#include "frame/GameState.h"
+#include "platform/core/Content.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/input/InputState.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Floor.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerMover.h"
+#include "store/Rack.h"
+#include "ui/JoystickProvider.h"
+
+namespace {
+
+using Brindlex::Gameplay::Player::PlayerMover;
+constexpr int kFloorLayer = 8;
+constexpr int kInteractiveLayer = 9;
+constexpr float kDt = 0.02f;  // one fixed step per frame
+
+class PlayerMoverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Resources::SetOverride("Settings/GameSettings",
+                                       R"({"minMovementSpeed": 2, "maxMovementSpeed": 6, "rotateSpeed": 10,
+                                           "interactionRadius": 1.5, "joystickSensitivity": 1, "jumpTime": 0.25})");
+        Brindlex::Settings::GameSettings::ResetInstance();
+        Engine::PreferenceStore::Set(std::make_shared<Engine::MemoryPreferenceStore>());
+        Engine::Screen::SetSize(1000, 2000);
+        world = std::make_unique<Engine::World>();
+        world->setService<Brindlex::Gameplay::IStoreProgress>(std::make_shared<BoutiqueTest::MemoryStoreProgress>());
+        input = std::make_unique<Engine::ScriptedInput>(Engine::InputState::Install(*world));
+
+        world->BeginBatch();
+        state = world->CreateGameObject("GameState")->AddComponent<Brindlex::Gameplay::GameState>();
+        auto* canvas = world->CreateGameObject("Canvas");
+        canvas->AddComponent<Engine::Canvas>();
+        auto* zoneObject = world->CreateGameObject("Joystick", &canvas->transform());
+        auto* zone = zoneObject->AddComponent<Engine::RectTransform>();
+        zone->StretchToParent();
+        auto* baseObject = world->CreateGameObject("Base", &zoneObject->transform());
+        auto* base = baseObject->AddComponent<Engine::RectTransform>();
+        base->sizeDelta = {200, 200};
+        baseObject->AddComponent<Engine::Image>();
+        auto* knobObject = world->CreateGameObject("Knob", &baseObject->transform());
+        auto* knob = knobObject->AddComponent<Engine::RectTransform>();
+        knob->sizeDelta = {80, 80};
+        auto* stick = zoneObject->AddComponent<Engine::Joystick>();
+        stick->base = Engine::Ref<Engine::RectTransform>(base);
+        stick->knob = Engine::Ref<Engine::RectTransform>(knob);
+        stick->deadZone = 0.2f;
+        zoneObject->AddComponent<Brindlex::UI::JoystickProvider>();
+
+        auto* floor = world->CreateGameObject("Shop Floor");
+        floor->setLayer(kFloorLayer);
+        auto* f = floor->AddComponent<Engine::Floor>();
+        f->size = {10, 0.1f, 10};  // x and z in [-5, 5]
+        f->center = {0, -0.05f, 0};
+
+        player = world->CreateGameObject("Player");
+        player->AddComponent<Engine::Rigidbody>();
+        auto* capsule = player->AddComponent<Engine::CapsuleCollider>();
+        capsule->radius = 0.3f;
+        capsule->height = 1.8f;
+        capsule->center = {0, 0.9f, 0};
+        mover = player->AddComponent<PlayerMover>();
+        mover->walkableLayer = Engine::LayerBit(kFloorLayer);
+        mover->interactiveLayer = Engine::LayerBit(kInteractiveLayer);
+        player->AddComponent<Brindlex::Gameplay::PlayerCharacter>();
+        world->EndBatch();
+        Step(2);
+        state->StartRound();
+    }
+    void TearDown() override {
+        world.reset();
+        Engine::Screen::SetSize(540, 960);
+        Engine::Resources::ClearOverrides();
+        Brindlex::Settings::GameSettings::ResetInstance();
+        Engine::PreferenceStore::Set(nullptr);
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) world->Step(kDt);
+    }
+    Engine::Vector3 Position() const { return player->transform().position(); }
+
+    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<Engine::ScriptedInput> input;
+    Brindlex::Gameplay::GameState* state = nullptr;
+    Engine::GameObject* player = nullptr;
+    PlayerMover* mover = nullptr;
+};
+
+TEST_F(PlayerMoverTest, EveryLockNeedsItsOwnRelease) {
+    mover->StopMovement();
+    mover->StopMovement();
+    mover->TryToEnableMovement();
+    EXPECT_FALSE(mover->CanMove()) << "one of two locks still holds";
+    input->SetStick({1, 0});
+    Step(10);
+    EXPECT_NEAR(Position().x, 0.0f, 1e-4f);
+    mover->TryToEnableMovement();
+    EXPECT_TRUE(mover->CanMove());
+    Step(10);
+    EXPECT_GT(Position().x, 0.5f);
+    mover->TryToEnableMovement();  // one release too many does not bank a spare
+    mover->StopMovement();
+    EXPECT_FALSE(mover->CanMove());
+}
+
+TEST_F(PlayerMoverTest, InsideTheDeadZoneNothingMovesAndLettingGoStops) {
+    input->SetStick({0.1f, 0.1f});
+    Step(20);
+    EXPECT_NEAR(Position().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(Position().z, 0.0f, 1e-4f);
+    input->SetStick({0, 1});
+    Step(10);
+    const float walked = Position().z;
+    EXPECT_GT(walked, 0.5f);
+    input->SetStick({0, 0});
+    Step(2);
+    EXPECT_NEAR(glm::length(mover->Velocity()), 0.0f, 1e-4f);
+    const Engine::Vector3 stoppedAt = Position();
+    Step(10);
+    EXPECT_NEAR(Position().z, stoppedAt.z, 1e-4f) << "no drift after letting go";
+}
+
+TEST_F(PlayerMoverTest, FullDeflectionWalksAtTopSpeedTimesTheMultiplier) {
+    struct Case { float multiplier, expected; };
+    for (const Case c : {Case{1.0f, 6.0f}, Case{1.5f, 9.0f}}) {
+        mover->SetSpeedMultiplier(c.multiplier);
+        player->transform().setPosition({-4, 0, 0});
+        input->SetStick({1, 0});
+        Step(5);
+        EXPECT_NEAR(mover->Velocity().x, c.expected, 1e-3f) << "multiplier " << c.multiplier;
+        const float x0 = Position().x;
+        Step(10);
+        EXPECT_NEAR(Position().x - x0, c.expected * 10 * kDt, 0.02f);
+        input->SetStick({0, 0});
+        Step(2);
+    }
+}
+
+TEST_F(PlayerMoverTest, TheFloorEdgeStopsTheWalkAndTheOtherAxisSlidesOn) {
+    input->SetStick({0.7071f, 0.7071f});
+    Step(150);  // long enough to reach the +x and then the +z edge
+    const Engine::Vector3 p = Position();
+    EXPECT_LE(p.x, 5.0f - mover->offsetFromEdges + 0.15f);
+    EXPECT_GE(p.x, 5.0f - mover->offsetFromEdges - 0.15f);
+    EXPECT_LE(p.z, 5.0f - mover->offsetFromEdges + 0.15f);
+    EXPECT_GE(p.z, 5.0f - mover->offsetFromEdges - 0.15f) << "slid along the x edge up to the corner";
+    // At the x edge only, pushing into it still walks along it.
+    player->transform().setPosition({p.x, 0, 0});
+    Step(1);
+    Step(10);
+    EXPECT_GT(Position().z, 0.5f);
+    EXPECT_LE(Position().x, 5.0f - mover->offsetFromEdges + 0.15f);
+}
+
+TEST_F(PlayerMoverTest, ARackInReachHearsThePlayerEveryFrame) {
+    world->BeginBatch();
+    auto* rackObject = world->CreateGameObject("Rack 1");
+    rackObject->setLayer(kInteractiveLayer);
+    rackObject->transform().setPosition({3, 0, 0});
+    auto* box = rackObject->AddComponent<Engine::BoxCollider>();
+    box->size = {1, 2, 0.6f};
+    box->center = {0, 1, 0};
+    auto* items = world->CreateGameObject("Items", &rackObject->transform());
+    world->CreateGameObject("Slot0", &items->transform());
+    auto* label = world->CreateGameObject("Label", &rackObject->transform());
+    auto* rack = rackObject->AddComponent<Brindlex::Gameplay::Rack>();
+    rack->itemsRoots = {items};
+    rack->scaleRoot = Engine::Ref<Engine::GameObject>(items);
+    rack->labelTransform = label;
+    world->EndBatch();
+    Step(2);
+    ASSERT_FLOAT_EQ(label->transform().localScale().x, 0.0f) << "the label starts hidden";
+    Step(5);
+    EXPECT_FLOAT_EQ(label->transform().localScale().x, 0.0f) << "3 units away: out of reach";
+    player->transform().setPosition({1.9f, 0, 0});
+    Step(20);
+    EXPECT_NEAR(label->transform().localScale().x, 1.0f, 1e-3f) << "in reach: the rack shows its label";
+}
+
+} // namespace
