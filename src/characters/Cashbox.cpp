@@ -7,6 +7,8 @@
 #include "characters/ICustomerShop.h"
 #include "frame/GameSettings.h"
 #include "money/MoneyCollectable.h"
+#include "money/PlayerMoney.h"
+#include "player/PlayerCharacter.h"
 #include "store/IStoreProgress.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
@@ -18,22 +20,31 @@ using Engine::GameObject;
 using Engine::Ref;
 
 void Cashbox::Awake() {
-    if (!RegisterInstance()) return;
+    if (Cashbox* registered = instance_.get(); registered && registered != this) {
+        Engine::Log::warn("Cashbox: the level already has a desk ('{}'); destroying '{}'", registered->gameObject().name(), gameObject().name());
+        world().DestroyImmediate(&gameObject());
+        return;
+    }
+    instance_ = Ref<Cashbox>(this);
     if (!moneyPile) moneyPile.reset(GetComponent<CashboxMoneyPile>());
     if (!moneyPile) moneyPile.reset(gameObject().AddComponent<CashboxMoneyPile>());
     if (!moneyPile->moneyDropPointsRoot) moneyPile->moneyDropPointsRoot = moneyDropPointsRoot;
 }
 
-void Cashbox::Start() {
-    availableSpots_.clear();
-    for (auto& s : customerSpots)
-        if (s) availableSpots_.push_back(s);
+void Cashbox::OnDestroy() {
+    if (instance_.get() == this) instance_ = Ref<Cashbox>();
+}
+
+void Cashbox::StartInteractive() {
+    InteractiveObject::StartInteractive();
+    std::erase_if(AvailableSpots, [](const Ref<GameObject>& r) { return !r; });
     if (cashier) cashier->SetActive(false);
     if (auto* settings = Settings::GameSettings::Instance(); settings && settings->hiddenCashier) hasCashier_ = true;
+    if (auto* progress = StoreProgressOf(world()); progress && progress->CashierBought()) ActivateCashier();
 
     // The desk keeps its money across a restart: the pile shows one bill per drop
     // point for as much of it as fits and holds the whole sum.
-    if (auto* progress = world().service<IStoreProgress>(); progress && Pile()) {
+    if (auto* progress = StoreProgressOf(world()); progress && Pile()) {
         auto* settings = Settings::GameSettings::Instance();
         Pile()->Restore(progress->CashboxMoney(), settings ? settings->MoneyCollectablePrefab() : Engine::Prefab{});
     }
@@ -42,22 +53,11 @@ void Cashbox::Start() {
 // ---- places ------------------------------------------------------------------------
 
 GameObject* Cashbox::GetDestinationPointAndOccupyIt() {
-    std::erase_if(availableSpots_, [](const Ref<GameObject>& r) { return !r; });
-    if (availableSpots_.empty()) return nullptr;
-    GameObject* place = availableSpots_.front().get();
-    availableSpots_.erase(availableSpots_.begin());
+    std::erase_if(AvailableSpots, [](const Ref<GameObject>& r) { return !r; });
+    if (AvailableSpots.empty()) return nullptr;
+    GameObject* place = AvailableSpots.front().get();
+    AvailableSpots.erase(AvailableSpots.begin());
     return place;
-}
-
-void Cashbox::FreeSpot(GameObject* place) {
-    if (!place) return;
-    for (auto& r : availableSpots_)
-        if (r.get() == place) return;  // never hand one place to two shoppers
-    availableSpots_.push_back(Ref<GameObject>(place));
-    std::stable_sort(availableSpots_.begin(), availableSpots_.end(), [](const Ref<GameObject>& a, const Ref<GameObject>& b) {
-        if (!a || !b) return static_cast<bool>(a) && !b;
-        return a->name() < b->name();
-    });
 }
 
 void Cashbox::GetInLine(Customer& customer, GameObject* place) { customers_.push_back({Ref<Customer>(&customer), Ref<GameObject>(place)}); }
@@ -90,7 +90,7 @@ GameObject* Cashbox::TakeQueueForKaren(Customer& customer) {
 
 bool Cashbox::AreAllPlacesTaken() const {
     const int spots = karensQueueSpotsParent ? karensQueueSpotsParent->transform().childCount() : 0;
-    return availableSpots_.empty() || static_cast<int>(karensQueue_.size()) >= spots;
+    return AvailableSpots.empty() || static_cast<int>(karensQueue_.size()) >= spots;
 }
 
 // ---- the scene ---------------------------------------------------------------------
@@ -108,7 +108,7 @@ Engine::Sequence Cashbox::SendKarensQueueToDesk() {
         karensQueue_.pop_front();
         if (!next) continue;
         if (auto* m = next->Mover()) m->StopAndClear();
-        co_await Engine::WaitUntil{[this] { return !availableSpots_.empty(); }};
+        co_await Engine::WaitUntil{[this] { return !AvailableSpots.empty(); }};
         if (!next) continue;
         if (next->IsKaren()) {
             co_await Engine::WaitForSeconds{1.0f};
@@ -151,7 +151,26 @@ void Cashbox::CheckoutCustomers(bool /*playerCheckout*/) {
     }
 }
 
-void Cashbox::PerformPlayerActionWhenReached() { CheckoutCustomers(true); }
+void Cashbox::PerformPlayerActionWhenReached() {
+    CheckoutCustomers(true);
+    // With the carried bill stack on, the player's stack takes the bills one by one instead.
+    auto* settings = Settings::GameSettings::Instance();
+    if (settings && settings->MoneyStack()) return;
+    auto* pile = Pile();
+    if (!pile || pile->isCollectingMoney || pile->MoneyCount() == 0) return;
+    // The pile empties into the player's wallet; without one the money stays on the desk.
+    auto* player = PlayerCharacter::Instance();
+    if (!player || !player->Money()) return;
+    Ref<PlayerCharacter> playerRef(player);
+    Ref<GameObject> target(player->MoneyTarget() ? player->MoneyTarget() : &player->gameObject());
+    pile->StartCollection(
+        [playerRef](int64_t amount, float delay) {
+            // The wallet saves itself (save soon), so a burst of collections writes the file once.
+            if (auto* p = playerRef.get())
+                if (auto* wallet = p->Money()) wallet->AddMoney(amount, delay);
+        },
+        target);
+}
 
 // ---- money -------------------------------------------------------------------------
 

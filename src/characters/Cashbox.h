@@ -8,21 +8,23 @@
 
 #include "characters/AnimatorParameters.h"
 #include "characters/CustomerInQueue.h"
-#include "frame/Singleton.h"
 #include "money/CashboxMoneyPile.h"
 #include "platform/core/Event.h"
 #include "platform/core/Registry.h"
+#include "store/InteractiveObject.h"
 
 namespace Brindlex::Gameplay {
 
 class Customer;
 
-class Cashbox : public Utilities::Singleton<Cashbox> {
+class Cashbox : public InteractiveObject {
 public:
+    // The level's one desk: the first to wake; a second one is destroyed with a warning.
+    static Cashbox* Instance() { return instance_.get(); }
+
     static constexpr float kCheckoutSpacing = 0.3f;  // s between shoppers served in one pass
 
     // --- scene fields ---
-    std::vector<Engine::Ref<Engine::GameObject>> customerSpots;  // places at the desk, as authored
     Engine::Ref<Engine::GameObject> moneyDropPointsRoot;  // children: where bills lie, in order
     Engine::Ref<Engine::GameObject> cashier;              // the hired cashier's body, hidden until hired
     Engine::Ref<AnimatorParameters> cashierAnimator;      // receives "Checkout"
@@ -34,8 +36,8 @@ public:
     // --- places and lines ---
     // The lowest-named free place, taken off the free list; nullptr when none is free.
     Engine::GameObject* GetDestinationPointAndOccupyIt();
-    void FreeSpot(Engine::GameObject* place);
-    const std::vector<Engine::Ref<Engine::GameObject>>& AvailableSpots() const { return availableSpots_; }
+    using InteractiveObject::GetDestinationPointAndOccupyIt;
+    using InteractiveObject::FreeSpot;
     void GetInLine(Customer& customer, Engine::GameObject* place);
     // Removes the shopper's first record and gives its place back.
     void LeaveQueue(Customer& customer);
@@ -58,7 +60,7 @@ public:
     // index i starting to pay after i × 0.3 s.
     void CheckoutCustomers(bool playerCheckout);
     // Every frame while the player is within reach of the desk.
-    void PerformPlayerActionWhenReached();
+    void PerformPlayerActionWhenReached() override;
     // Raised once per pass that served at least one shopper (player animation, desk sound).
     Engine::Event<> servedPass;
 
@@ -78,21 +80,24 @@ public:
     void SetMoneyAmount(int64_t amount);
 
     void Awake() override;
-    void Start() override;
+    void OnDestroy() override;
 
     static void Fields(Engine::FieldList<Cashbox>& f) {
-        Singleton<Cashbox>::Fields(f);
-        f("customerSpots", &Cashbox::customerSpots)("moneyDropPointsRoot", &Cashbox::moneyDropPointsRoot)("cashier", &Cashbox::cashier)
+        InteractiveFields(f);
+        f("moneyDropPointsRoot", &Cashbox::moneyDropPointsRoot)("cashier", &Cashbox::cashier)
          ("cashierAnimator", &Cashbox::cashierAnimator)("glowCircle", &Cashbox::glowCircle)
          ("karensQueueSpotsParent", &Cashbox::karensQueueSpotsParent)("moneyPile", &Cashbox::moneyPile);
     }
+
+protected:
+    void StartInteractive() override;
 
 private:
     Engine::Sequence SendKarensQueueToDesk();
     Engine::GameObject* CreateBill(const Engine::Vector3& position);
     CashboxMoneyPile* Pile() const { return moneyPile.get(); }
 
-    std::vector<Engine::Ref<Engine::GameObject>> availableSpots_;
+    static inline Engine::Ref<Cashbox> instance_;
     std::vector<CustomerInQueue> customers_;
     std::deque<Engine::Ref<Customer>> karensQueue_;
     bool hasCashier_ = false;

@@ -238,7 +238,7 @@ void Customer::MoveToCashbox() {
 }
 
 Sequence Customer::WaitForDeskPlace() {
-    co_await WaitUntil{[] { return !Cashbox::Instance() || !Cashbox::Instance()->AvailableSpots().empty(); }};
+    co_await WaitUntil{[] { return !Cashbox::Instance() || !Cashbox::Instance()->FreeSpots().empty(); }};
     MoveToCashbox();
 }
 

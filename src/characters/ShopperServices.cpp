@@ -5,6 +5,7 @@
 #include "money/MoneyModifier.h"
 #include "progression/MetaLayerHooks.h"
 #include "progression/PlayerProgressManager.h"
+#include "frame/GameState.h"
 #include "store/Shop.h"
 
 namespace Brindlex::Gameplay {
@@ -38,6 +39,7 @@ ShopperServices& ShopperServices::Of(Engine::World& world) {
     services->modifyValue = [](int64_t v) { return MoneyModifier::ModifyValue(v); };
     services->metaIncome = [] { return System::Progression::MetaLayerHooks::IsMetaOn(); };
     services->roundInProgress = [] {
+        if (auto* state = GameState::Instance()) return state->State() == RoundState::InProgress;
         auto* shop = Shop::Instance();
         return !shop || shop->RoundInProgress();
     };

@@ -27,7 +27,7 @@ void CashboxMoneyPile::SetMoneyAmount(int64_t amount) {
     moneyAmount = amount;
     auto* shop = Shop::Instance();
     if (shop && shop->RoundInProgress())
-        if (auto* progress = world().service<IStoreProgress>()) progress->SaveCashboxMoney(amount);
+        if (auto* progress = StoreProgressOf(world())) progress->SaveCashboxMoney(amount);
 }
 
 bool CashboxMoneyPile::IsBusy() const {

@@ -43,7 +43,7 @@ void BuildableObject::CompleteBuild(bool instant) {
     if (particles && !instant) particles->SetActive(true);
     if (priceCube) priceCube->SetActive(false);
     if (instant) return;
-    if (auto* progress = world().service<IStoreProgress>()) progress->AddBuiltObjectName(gameObject().name(), isConnectedToLevel);
+    if (auto* progress = StoreProgressOf(world())) progress->AddBuiltObjectName(gameObject().name(), isConnectedToLevel);
     if (buildObject)
         for (auto* b : buildObject->GetComponents<IBuildable>()) b->OnBuild();
 }

@@ -17,9 +17,12 @@ Engine::Vector3 InteractiveObject::GetDestinationPointAndOccupyIt(Engine::GameOb
 
 void InteractiveObject::FreeSpot(Engine::GameObject* spot) {
     if (!spot) return;
+    for (auto& r : AvailableSpots)
+        if (r.get() == spot) return;
     AvailableSpots.emplace_back(spot);
     std::stable_sort(AvailableSpots.begin(), AvailableSpots.end(), [](auto& a, auto& b) {
-        return (a ? a->name() : std::string()) < (b ? b->name() : std::string());
+        if (!a || !b) return static_cast<bool>(a) && !b;
+        return a->name() < b->name();
     });
 }
 

@@ -16,6 +16,8 @@ public:
     // The first free spot (the caller makes sure one is free); null when none is.
     Engine::GameObject* CustomerDestinationPoint() const { return AvailableSpots.empty() ? nullptr : AvailableSpots.front().get(); }
     Engine::Vector3 GetDestinationPointAndOccupyIt(Engine::GameObject*& occupiedSpot);
+    // The free spots, lowest name first.
+    const std::vector<Engine::Ref<Engine::GameObject>>& FreeSpots() const { return AvailableSpots; }
     // Called every frame while the player is within reach.
     virtual void PerformPlayerActionWhenReached() = 0;
 
@@ -25,7 +27,8 @@ public:
 
 protected:
     virtual void StartInteractive();
-    // Back on the free list, which stays sorted by the spots' names.
+    // Back on the free list, which stays sorted by the spots' names. A spot already
+    // free is not added twice: one place is never handed to two shoppers.
     void FreeSpot(Engine::GameObject* spot);
     std::vector<Engine::Ref<Engine::GameObject>> AvailableSpots;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/GameSettings.h"
+#include "frame/GameState.h"
 #include "frame/Level.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -89,6 +90,9 @@ void Rack::StartInteractive() {
         scaleRoot->transform().setLocalScale(Engine::Vector3(0));
         StartSequence(Grow(scaleRoot, scale, 0.0f, animationDuration));
     }
+    // Stocked racks of a store still loading start counting when the round starts.
+    if (auto* state = GameState::Instance(); state && state->State() != RoundState::InProgress && !roundToken_)
+        roundToken_ = state->OnRoundStateChange.add([this](RoundState) { SyncShopLimit(); });
     SyncShopLimit();
 }
 
@@ -112,7 +116,11 @@ void Rack::OnDisable() {
     if (auto* shop = Shop::Instance()) shop->DecrementMaxCustomersInShopCount();
 }
 
-void Rack::OnDestroy() { OnDisable(); }
+void Rack::OnDestroy() {
+    OnDisable();
+    if (auto* state = GameState::Instance(); state && roundToken_) state->OnRoundStateChange.remove(roundToken_);
+    roundToken_ = 0;
+}
 
 void Rack::Update() {
     const float dt = Engine::Time::deltaTime();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Sequence.h"
 #include "store/IBuildable.h"
@@ -100,6 +101,7 @@ private:
     bool started_ = false;
     bool restored_ = false;  // saved goods were put on it: the empty-at-start setting no longer applies
     bool counted_ = false;   // counts in the shop's shopper limit
+    Engine::EventToken roundToken_ = 0;
 };
 
 } // namespace Brindlex::Gameplay

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/GameState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
@@ -34,8 +35,17 @@ float Shop::UnlockedRacksRatio() const {
     return static_cast<float>(active) / static_cast<float>(racks.size());
 }
 
+bool Shop::RoundInProgress() const {
+    if (auto* state = GameState::Instance()) return state->State() == RoundState::InProgress;
+    return roundInProgress_;
+}
+
 void Shop::SetRoundInProgress(bool inProgress) {
     roundInProgress_ = inProgress;
+    OnRoundStateChanged();
+}
+
+void Shop::OnRoundStateChanged() {
     for (auto* r : world().FindObjectsOfType<Rack>(true)) r->SyncShopLimit();
 }
 
@@ -88,6 +98,8 @@ void Shop::CollectRacks() {
 }
 
 void Shop::Start() {
+    if (auto* state = GameState::Instance())
+        roundToken_ = state->OnRoundStateChange.add([this](RoundState) { OnRoundStateChanged(); });
     for (auto* b : gameObject().GetComponentsInChildren<BuildableObject>(true)) b->Initialize();
     CollectRacks();
     Restore();
@@ -97,8 +109,13 @@ void Shop::Start() {
     }
 }
 
+void Shop::OnDestroy() {
+    if (auto* state = GameState::Instance(); state && roundToken_) state->OnRoundStateChange.remove(roundToken_);
+    roundToken_ = 0;
+}
+
 void Shop::Restore() {
-    auto* progress = world().service<IStoreProgress>();
+    auto* progress = StoreProgressOf(world());
     if (!progress) {
         Engine::Log::warn("Shop '{}': no saved progress to restore from", gameObject().name());
         return;
@@ -116,7 +133,7 @@ void Shop::Restore() {
     if (keptBuilt.size() != built.size()) progress->ReplaceBuiltObjectsArray(keptBuilt);
     // Partly paid builds.
     auto states = progress->GetBuildsStateArray();
-    std::vector<SavedBuild> keptStates;
+    std::vector<IStoreProgress::BuildState> keptStates;
     for (auto& s : states) {
         auto* g = world().Find(s.BuildableName);
         auto* b = g ? g->GetComponent<BuildableObject>() : nullptr;
@@ -127,7 +144,7 @@ void Shop::Restore() {
     if (keptStates.size() != states.size()) progress->ReplaceBuildsStateArray(keptStates);
     // Goods on the racks (a rack built above is active by now).
     auto saved = progress->GetRacksStateArray();
-    std::vector<SavedRack> keptRacks;
+    std::vector<IStoreProgress::RackState> keptRacks;
     for (auto& s : saved) {
         auto* g = world().Find(s.RackName);
         auto* r = g ? g->GetComponent<Rack>() : nullptr;
@@ -147,17 +164,17 @@ bool Shop::RackSaveAllowed() const {
 }
 
 void Shop::SaveRacksAndBuildsStateProgress() {
-    auto* progress = world().service<IStoreProgress>();
+    auto* progress = StoreProgressOf(world());
     if (!progress) return;
     if (RackSaveAllowed()) {
         // Full racks are saved too: a rack stocked to the top comes back full, not
         // as the scene left it (which may be empty).
-        std::vector<SavedRack> entries;
+        std::vector<IStoreProgress::RackState> entries;
         for (auto& r : racks)
             if (r && r->gameObject().activeInHierarchy()) entries.push_back({r->gameObject().name(), r->ItemsLeft()});
         if (!entries.empty()) progress->ReplaceRacksItemsStateArray(entries);
     }
-    std::vector<SavedBuild> builds;
+    std::vector<IStoreProgress::BuildState> builds;
     for (auto* b : gameObject().GetComponentsInChildren<BuildableObject>(true))
         if (b->Cost() > 0 && b->Cost() < b->DefaultCost()) builds.push_back({b->gameObject().name(), b->Cost()});
     progress->ReplaceBuildsStateArray(builds);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/Singleton.h"
+#include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 
@@ -37,8 +38,10 @@ public:
     float UnlockedRacksRatio() const;
     bool SaleIsActive() const { return saleIsActive_; }
 
-    // The round state as the racks see it (GameState's OnRoundStateChange drives it).
-    bool RoundInProgress() const { return roundInProgress_; }
+    // The round as the racks and the desk see it: the GameState's when the scene has
+    // one (its OnRoundStateChange re-checks every rack), otherwise the value set here
+    // (a bare store floor, as the store tests build it).
+    bool RoundInProgress() const;
     void SetRoundInProgress(bool inProgress);
 
     void IncrementCustomersInShopCount() { ++customersInShopCount; }
@@ -61,6 +64,7 @@ public:
     void SetActiveRacksNewGrade(int) {}
 
     void Start() override;
+    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
@@ -70,8 +74,10 @@ private:
     void CollectRacks();
     void Restore();
     bool RackSaveAllowed() const;
+    void OnRoundStateChanged();
     bool roundInProgress_ = false;
     bool saleIsActive_ = false;
+    Engine::EventToken roundToken_ = 0;
 };
 
 } // namespace Brindlex::Gameplay

@@ -6,7 +6,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/tween/Tweens.h"
 #include "player/FlyObject.h"
+#include "player/PlayerCharacter.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerItemsStack.h"
 #include "store/IStoreProgress.h"
@@ -40,7 +43,7 @@ void Storage::Start() {
         capacityTextScale_ = capacityText->transform().localScale();
         capacityText->SetActive(false);
     }
-    if (auto* progress = world().service<IStoreProgress>())
+    if (auto* progress = StoreProgressOf(world()))
         SetStats(progress->GetGradeValue(System::Progression::UpgradeType::BagsTakeTime));
 }
 
@@ -54,19 +57,41 @@ void Storage::WriteLabel() {
     labelText_ = inv ? std::to_string(inv->ItemsCount()) + "/" + std::to_string(inv->Capacity()) : "0/0";
 }
 
+namespace {
+bool IsPlayer(Engine::Collider& c) { return c.gameObject().GetComponentInParent<PlayerCharacter>(true) != nullptr; }
+} // namespace
+
+void Storage::OnTriggerEnter(Engine::Collider& other) {
+    if (IsPlayer(other)) OnPlayerEnter();
+}
+
+void Storage::OnTriggerExit(Engine::Collider& other) {
+    if (IsPlayer(other)) OnPlayerExit();
+}
+
 void Storage::OnPlayerEnter() {
     playerIsInRange = true;
     cooldown = itemTakeCooldown_;  // the first bag comes one full interval after entering
-    if (capacityText) {
-        capacityText->SetActive(true);
-        capacityText->transform().setLocalScale(capacityTextScale_);
+    if (auto* label = capacityText.get()) {
+        auto& tm = Engine::TweenManager::Of(world());
+        tm.Complete(&label->transform());
+        tm.Kill(&label->transform());
+        label->SetActive(true);
+        label->transform().setLocalScale(Engine::Vector3(0));
+        Engine::Tweens::Scale(label->transform(), capacityTextScale_, 0.3f).SetEase(Engine::Ease::OutBack);
     }
     WriteLabel();
 }
 
 void Storage::OnPlayerExit() {
     playerIsInRange = false;
-    if (capacityText) capacityText->SetActive(false);
+    if (auto* label = capacityText.get()) {
+        Engine::TweenManager::Of(world()).Kill(&label->transform());
+        Engine::Ref<Engine::GameObject> ref(label);
+        Engine::Tweens::Scale(label->transform(), Engine::Vector3(0), 0.3f).SetEase(Engine::Ease::InBack).OnComplete([ref] {
+            if (ref) ref->SetActive(false);
+        });
+    }
 }
 
 void Storage::Update() {

@@ -56,7 +56,7 @@ TEST(CustomerVisit, FullVisitTakesGoodsQueuesIsServedPaysAndLeaves) {
     w.RunFor(1);
     EXPECT_EQ(w.desk->MoneyAmount(), 60);
     EXPECT_TRUE(w.desk->Customers().empty());
-    EXPECT_EQ(w.desk->AvailableSpots().size(), 3u);
+    EXPECT_EQ(w.desk->FreeSpots().size(), 3u);
 
     // Out through the entry to a spawn point, and gone.
     ASSERT_TRUE(w.RunUntil([&] { return !ref; }, 20));
@@ -112,7 +112,7 @@ TEST(CustomerVisit, AFreedLowerNamedPlaceIsHandedOutNext) {
     EXPECT_EQ(b->name(), "Place 1");
     w.desk->FreeSpot(a);
     w.desk->FreeSpot(a);  // twice does not make two free places
-    EXPECT_EQ(w.desk->AvailableSpots().size(), 2u);
+    EXPECT_EQ(w.desk->FreeSpots().size(), 2u);
     EXPECT_EQ(w.desk->GetDestinationPointAndOccupyIt(), a);
 }
 
@@ -139,7 +139,7 @@ TEST(CustomerVisit, ForceLeaveShopActsOnceAndFreesOnlyItsOwnClaim) {
     Engine::Ref<Customer> firstRef(first);
     ASSERT_TRUE(w.RunUntil([&] { return !firstRef; }, 30));
     EXPECT_EQ(w.shop->decrements, 1);  // counted out once
-    EXPECT_EQ(w.desk->AvailableSpots().size(), 3u);
+    EXPECT_EQ(w.desk->FreeSpots().size(), 3u);
     EXPECT_EQ(rack->claimedBy, second);
 }
 

@@ -155,7 +155,7 @@ TEST(CustomersSpawner, EveryShopperEventuallyLeavesAndTheBooksBalance) {
         EXPECT_FALSE(r->busy);
     }
     EXPECT_TRUE(w.desk->Customers().empty());
-    EXPECT_EQ(w.desk->AvailableSpots().size(), 2u);
+    EXPECT_EQ(w.desk->FreeSpots().size(), 2u);
     EXPECT_GT(w.desk->MoneyAmount(), 0);
     EXPECT_EQ(w.desk->MoneyAmount() % 10, 0);
 }

@@ -26,7 +26,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/Floor.h"
-#include "store/IStoreProgress.h"
+#include "../store/MemoryStoreProgress.h"
 #include "store/Rack.h"
 #include "store/Shop.h"
 
@@ -136,7 +136,7 @@ struct ShopperWorld {
 
     // With `storeShop` the store's own Shop stands in the level instead of the fixture shop.
     Brindlex::Gameplay::Shop* realShop = nullptr;
-    std::shared_ptr<MemoryStoreProgress> progress = std::make_shared<MemoryStoreProgress>();
+    std::shared_ptr<BoutiqueTest::MemoryStoreProgress> progress = std::make_shared<BoutiqueTest::MemoryStoreProgress>();
 
     explicit ShopperWorld(const std::string& settingsExtra = "", int64_t billValue = 10, int deskPlaceCount = 3, int dropPoints = 6,
                           bool storeShop = false) {

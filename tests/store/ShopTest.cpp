@@ -9,8 +9,8 @@
 #include "store/BuildableObject.h"
 
 using Brindlex::Gameplay::Rack;
-using Brindlex::Gameplay::SavedBuild;
-using Brindlex::Gameplay::SavedRack;
+using SavedBuild = Brindlex::System::Progression::BuildState;
+using SavedRack = Brindlex::System::Progression::RackState;
 
 namespace {
 

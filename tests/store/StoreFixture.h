@@ -11,7 +11,7 @@
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
-#include "store/IStoreProgress.h"
+#include "MemoryStoreProgress.h"
 
 namespace BoutiqueTest {
 
@@ -33,7 +33,7 @@ protected:
         Engine::PreferenceStore::Set(prefs);
         Engine::Random::initState(1234);
         world = std::make_unique<Engine::World>();
-        progress = std::make_shared<Brindlex::Gameplay::MemoryStoreProgress>();
+        progress = std::make_shared<BoutiqueTest::MemoryStoreProgress>();
         world->setService<Brindlex::Gameplay::IStoreProgress>(progress);
     }
     void TearDown() override {
@@ -54,7 +54,7 @@ protected:
 
     std::unique_ptr<Engine::World> world;
     std::shared_ptr<Engine::MemoryPreferenceStore> prefs;
-    std::shared_ptr<Brindlex::Gameplay::MemoryStoreProgress> progress;
+    std::shared_ptr<BoutiqueTest::MemoryStoreProgress> progress;
 };
 
 } // namespace BoutiqueTest
