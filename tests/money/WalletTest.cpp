@@ -15,7 +15,7 @@ using Brindlex::Gameplay::Wallet;
 using Brindlex::Gameplay::WalletUpdate;
 using Brindlex::System::Progression::ProgressSerializer;
 
-constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMaxBalance = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
 TEST(Wallet, NeverNegativeAndSaturating) {
@@ -24,8 +24,8 @@ TEST(Wallet, NeverNegativeAndSaturating) {
         {10, 5, 3, 15, false, 12},
         {10, -4, 20, 6, false, 0},         // spending more than the balance leaves 0
         {10, -40, 0, 0, false, 0},         // a negative income stops at 0
-        {kMax, 1, 0, kMax, true, kMax},
-        {kMax - 5, kMax, kMax, kMax, true, 0},
+        {kMaxBalance, 1, 0, kMaxBalance, true, kMaxBalance},
+        {kMaxBalance - 5, kMaxBalance, kMaxBalance, kMaxBalance, true, 0},
         {3, kMin, kMin, 0, false, 0},      // the subtraction would overflow: 0
         {0, 0, -7, 0, false, 7},           // a negative spend adds (callers never do)
     };
@@ -84,18 +84,18 @@ TEST(PlayerWallets, SpendingTooMuchLeavesZeroSavedWithoutSound) {
 }
 
 TEST(PlayerWallets, IncomeAtTheTopStaysThereAndShowsAtOnce) {
-    WalletWorld w(kMax, kMax - 1);
+    WalletWorld w(kMaxBalance, kMaxBalance - 1);
     w.money->AddMoney(1, 0.7f);
-    EXPECT_EQ(w.money->Money(), kMax);
+    EXPECT_EQ(w.money->Money(), kMaxBalance);
     ASSERT_EQ(w.moneyUpdates.size(), 1u);
     EXPECT_TRUE(w.moneyUpdates[0].instant);
     EXPECT_TRUE(w.moneyUpdates[0].collectSound);
     w.gold->AddGoldbars(1, 0.2f);
-    EXPECT_EQ(w.gold->Goldbars(), kMax);
+    EXPECT_EQ(w.gold->Goldbars(), kMaxBalance);
     ASSERT_EQ(w.goldUpdates.size(), 1u);
     EXPECT_FALSE(w.goldUpdates[0].instant);  // reached exactly, no overflow
     EXPECT_EQ(w.goldUpdates[0].delay, 0.2f);
     w.launch.Step(1.2f);
-    EXPECT_EQ(w.onDisk().Money, kMax);
-    EXPECT_EQ(w.onDisk().GoldBars, kMax);
+    EXPECT_EQ(w.onDisk().Money, kMaxBalance);
+    EXPECT_EQ(w.onDisk().GoldBars, kMaxBalance);
 }

@@ -9,7 +9,7 @@
 using namespace Engine;
 
 namespace {
-constexpr float kDt = 0.1f;
+constexpr float kFrame = 0.1f;
 
 struct Owner : Component {};
 
@@ -19,7 +19,7 @@ struct Fixture {
     Owner* owner = g->AddComponent<Owner>();
     std::vector<std::string> log;
     void frames(int n) {
-        for (int i = 0; i < n; ++i) w.Step(kDt);
+        for (int i = 0; i < n; ++i) w.Step(kFrame);
     }
 };
 
@@ -180,7 +180,7 @@ TEST(Sequence, OwnerDestroyedOrDeactivatedWhileWaiting) {
     o->StartSequence(waiter(resumed2));
     g->SetActive(false);
     g->SetActive(true);
-    for (int i = 0; i < 5; ++i) w.Step(kDt);
+    for (int i = 0; i < 5; ++i) w.Step(kFrame);
     EXPECT_FALSE(resumed2);
     // An inactive owner can't start one at all.
     g->SetActive(false);
