@@ -19,6 +19,7 @@ struct Options {
     int frames = 60;
     std::string report;
     std::string scene;  // content scene loaded at start
+    bool demoStore = false;  // play the store built in code instead of the content scenes
 };
 
 // Parses argv; returns an exit code when the program should stop at once (--help, bad flags).

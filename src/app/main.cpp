@@ -4,10 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
+#include "app/AutoplayBot.h"
+#include "app/DemoStore.h"
 #include "app/Options.h"
 #include "app/RunReport.h"
+#include "app/RunStats.h"
 #include "frame/GameBoot.h"
 #include "platform/core/Content.h"
 #include "platform/core/DataFolder.h"
@@ -38,6 +42,10 @@ fs::path exeDir() {
 
 // Starts the game the way a player does, or loads the one scene asked for with --scene.
 bool loadStartScene(Engine::World& world, const App::Options& o) {
+    if (o.demoStore) {
+        App::DemoStore::Build(world);
+        return true;
+    }
     if (o.scene.empty()) return Brindlex::Utilities::GameBoot::Boot(world) != nullptr;
     Engine::SceneLoader::RegisterContentScenes(world);
     Engine::Pelmora::Attach(world);
@@ -56,21 +64,34 @@ int runHeadless(const App::Options& o) {
     const float dt = 1.0f / 60.0f;
     const double limit = o.seconds.value_or(10.0);
     App::RunReport report;
+    std::optional<App::AutoplayBot> bot;
+    if (o.autoplay) bot.emplace(world);
+    App::RunStats stats;
     auto wallStart = std::chrono::steady_clock::now();
     uint64_t frames = 0;
     while (world.time().unscaledTime + 1e-9 < limit && !world.quitRequested()) {
         auto t0 = std::chrono::steady_clock::now();
+        if (bot) bot->Tick();
         world.Step(dt);
         report.AddFrame(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        stats.Observe(world);
         ++frames;
     }
+    report.Set("shoppers_served", static_cast<double>(stats.shoppersServed()));
+    report.Set("shoppers_seen", static_cast<double>(stats.shoppersSeen()));
+    report.Set("money_paid", static_cast<double>(stats.moneyPaid()));
+    report.Set("money_earned", static_cast<double>(stats.moneyEarned()));
+    report.Set("money_balance", static_cast<double>(stats.moneyBalance()));
+    report.Set("builds_completed", stats.buildsCompleted());
     world.Quit();
     Engine::PreferenceStore::Get().Save();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!o.report.empty() && !report.Write(o.report, world.time().unscaledTime, wall)) return 1;
-    std::printf("boutique: headless run of %.2f game seconds, %llu frames, %.3f s wall (%.0fx real time), %zu objects\n",
+    std::printf("boutique: headless run of %.2f game seconds, %llu frames, %.3f s wall (%.0fx real time), %zu objects, "
+                "%lld shoppers served, %lld money earned\n",
                 world.time().unscaledTime, static_cast<unsigned long long>(frames), wall,
-                wall > 0 ? world.time().unscaledTime / wall : 0.0, world.objectCount());
+                wall > 0 ? world.time().unscaledTime / wall : 0.0, world.objectCount(),
+                static_cast<long long>(stats.shoppersServed()), static_cast<long long>(stats.moneyEarned()));
     return 0;
 }
 
@@ -100,6 +121,8 @@ int runWindow(const App::Options& o) {
     window->AddEventListener([&sdlInput, input](const SDL_Event& e) { sdlInput.Translate(e, *input); });
     Engine::Haptics::SetBackend(std::make_shared<Engine::SdlRumbleBackend>());
     if (!loadStartScene(world, o)) return 2;
+    std::optional<App::AutoplayBot> bot;
+    if (o.autoplay) bot.emplace(world);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -120,6 +143,7 @@ int runWindow(const App::Options& o) {
         // Screenshots step a fixed 1/60 s so the picture does not depend on the machine.
         if (screenshot) dt = 1.0f / 60.0f;
         dt = std::min(dt, world.time().maximumDeltaTime);
+        if (bot) bot->Tick();
         world.Step(dt);
         ++frames;
         if (screenshot && frames >= static_cast<uint64_t>(o.frames)) {

@@ -1,0 +1,77 @@
+#include "app/RunStats.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "characters/Cashbox.h"
+#include "characters/Customer.h"
+#include "money/BillValue.h"
+#include "money/MoneyCollectable.h"
+#include "money/PlayerMoney.h"
+#include "platform/core/World.h"
+#include "player/PlayerCharacter.h"
+#include "store/IStoreProgress.h"
+
+namespace App {
+
+using namespace Brindlex::Gameplay;
+
+void RunStats::Observe(Engine::World& world) {
+    const double now = world.time().time;
+    auto* desk = Cashbox::Instance();
+    auto* pc = PlayerCharacter::Instance();
+    const int64_t deskNow = desk ? desk->MoneyAmount() : 0;
+    const int64_t walletNow = pc && pc->Money() ? pc->Money()->Money() : 0;
+    auto* progress = world.service<IStoreProgress>();
+    const int buildsNow = progress ? static_cast<int>(progress->GetBuiltObjectsNameArray().size()) : 0;
+    if (!started_) {
+        started_ = true;
+        deskStart_ = desk_ = deskNow;
+        balance_ = walletNow;
+        buildsStart_ = builds_ = buildsNow;
+    }
+    // Every payment is a new bill jumping toward the desk pile, worth one bill at once.
+    std::erase_if(bills_, [](const Engine::Ref<MoneyCollectable>& b) { return !b; });
+    std::unordered_set<const MoneyCollectable*> known;
+    for (auto& b : bills_) known.insert(b.get());
+    for (MoneyCollectable* b : world.FindObjectsOfType<MoneyCollectable>(true)) {
+        if (known.count(b)) continue;
+        bills_.emplace_back(b);
+        if (!b->CanCollect()) paid_ += BillValue::Current();
+    }
+    desk_ = deskNow;
+    if (walletNow > balance_) earned_ += walletNow - balance_;
+    balance_ = walletNow;
+    builds_ = buildsNow;
+
+    // Shoppers that went since the last look.
+    for (auto& v : visits_)
+        if (!v.shopper) {
+            ++gone_;
+            longestVisit_ = std::max(longestVisit_, now - v.since);
+        }
+    std::erase_if(visits_, [](const Visit& v) { return !v.shopper; });
+    std::unordered_map<const Customer*, size_t> index;
+    index.reserve(visits_.size());
+    for (size_t i = 0; i < visits_.size(); ++i) index.emplace(visits_[i].shopper.get(), i);
+    for (Customer* c : world.FindObjectsOfType<Customer>(true)) {
+        auto it = index.find(c);
+        if (it == index.end()) {
+            visits_.push_back({Engine::Ref<Customer>(c), now});
+            ++seen_;
+            continue;
+        }
+        Visit& v = visits_[it->second];
+        ++v.frames;
+        if (c->IsWaitingForCheck) v.waited = true;
+        else if (v.waited && !c->IsLeaving() && desk && desk->IsInLine(*c)) v.paying = true;
+        if (v.paying && c->IsLeaving() && !v.served) {
+            v.served = true;
+            ++served_;
+        }
+        longestVisit_ = std::max(longestVisit_, now - v.since);
+    }
+}
+
+} // namespace App

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "app/AutoplayBot.h"
+#include "app/DemoStore.h"
+#include "app/RunStats.h"
+#include "app/StoreInvariants.h"
+#include "characters/Customer.h"
+#include "frame/GameSettings.h"
+#include "frame/GameState.h"
+#include "money/PlayerMoney.h"
+#include "platform/PlatformServices.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/core/Content.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "player/PlayerCharacter.h"
+#include "store/Rack.h"
+#include "store/Shop.h"
+
+namespace {
+
+using namespace Brindlex::Gameplay;
+
+// The store built in code with the shipped tuning, played by the bot at a fixed 1/60 s step.
+class BotStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldRoot_ = Engine::Resources::Root();
+        Engine::Resources::SetRoot(std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content");
+        Brindlex::Settings::GameSettings::ResetInstance();
+        Engine::PreferenceStore::Set(std::make_shared<Engine::MemoryPreferenceStore>());
+        Engine::Random::initState(20261222);
+        world = std::make_unique<Engine::World>();
+        Engine::PlatformServices::Install(*world);
+    }
+    void TearDown() override {
+        world.reset();
+        Brindlex::Settings::GameSettings::ResetInstance();
+        Engine::PreferenceStore::Set(nullptr);
+        Engine::Resources::SetRoot(oldRoot_);
+    }
+    void Play(double seconds, bool check) {
+        const int frames = static_cast<int>(seconds * 60);
+        for (int i = 0; i < frames; ++i) {
+            bot->Tick();
+            world->Step(1.0f / 60.0f);
+            stats.Observe(*world);
+            if (check) invariants.Check(*world, stats);
+        }
+    }
+    void Open(const App::DemoStoreLayout& layout = {}) {
+        store = App::DemoStore::Build(*world, layout);
+        bot.emplace(*world);
+    }
+
+    std::unique_ptr<Engine::World> world;
+    App::DemoStore store;
+    std::optional<App::AutoplayBot> bot;
+    App::RunStats stats;
+    App::StoreInvariants invariants;
+    std::filesystem::path oldRoot_;
+};
+
+TEST_F(BotStore, TapStartsTheRoundOnlyAfterTheInputDelay) {
+    Open();
+    Play(0.4, false);
+    EXPECT_EQ(store.state->State(), RoundState::OnHold);
+    EXPECT_EQ(bot->taps(), 0);
+    Play(0.5, false);
+    EXPECT_EQ(store.state->State(), RoundState::InProgress);
+    EXPECT_EQ(bot->taps(), 1);
+    EXPECT_TRUE(store.shop->RoundInProgress());
+}
+
+TEST_F(BotStore, WalksTheLoopAroundTheRacksAndEarnsFromServedShoppers) {
+    Open();
+    const Engine::Vector3 start = store.player->transform().position();
+    Play(180, true);
+    // It walked (planned paths), stocked racks from the storage, served and collected.
+    EXPECT_GT(bot->walksPlanned(), 10);
+    EXPECT_GT(glm::length(store.player->transform().position() - start), 0.5f);
+    EXPECT_GT(stats.shoppersServed(), 5);
+    EXPECT_GT(stats.moneyEarned(), 0);
+    EXPECT_EQ(stats.moneyBalance(), store.player->Money()->Money());
+    EXPECT_EQ(stats.moneyPaid(), stats.deskMoney() + stats.moneyEarned());
+    int stocked = 0;
+    for (auto* r : world->FindObjectsOfType<Rack>()) stocked += r->ItemsLeft();
+    EXPECT_GT(stocked, 0);
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+}
+
+TEST_F(BotStore, WithoutTheBotNobodyIsServed) {
+    // The same store left alone: the round never starts, so the counters must stay at zero.
+    Open();
+    for (int i = 0; i < 60 * 60; ++i) {
+        world->Step(1.0f / 60.0f);
+        stats.Observe(*world);
+    }
+    EXPECT_EQ(store.state->State(), RoundState::OnHold);
+    EXPECT_EQ(stats.shoppersServed(), 0);
+    EXPECT_EQ(stats.moneyEarned(), 0);
+}
+
+TEST_F(BotStore, InvariantsCatchBrokenBooks) {
+    Open();
+    Play(2, false);
+    invariants.Check(*world, stats);
+    ASSERT_TRUE(invariants.ok()) << invariants.Summary();
+    // A count that no longer matches the shoppers inside, and money that appears in the wallet from nowhere.
+    store.shop->IncrementCustomersInShopCount();
+    store.player->Money()->AddMoney(50, 0);
+    stats.Observe(*world);
+    invariants.Check(*world, stats);
+    const std::string s = invariants.Summary();
+    EXPECT_NE(s.find("inside count"), std::string::npos) << s;
+    EXPECT_NE(s.find("money"), std::string::npos) << s;
+}
+
+// Two game hours of the bot-played store; ten minutes under the sanitizers.
+TEST_F(BotStore, SoakKeepsTheStoreSound) {
+    const bool sanitized = std::getenv("BOUTIQUE_SANITIZED") != nullptr;
+    const double seconds = sanitized ? 600 : 7200;
+    Open();
+    auto t0 = std::chrono::steady_clock::now();
+    Play(seconds, true);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("soak: %.0f game s in %.1f s wall, %lld shoppers served of %lld seen, %lld earned, longest visit %.0f s, %lld checks\n", seconds,
+                wall, static_cast<long long>(stats.shoppersServed()), static_cast<long long>(stats.shoppersSeen()),
+                static_cast<long long>(stats.moneyEarned()), stats.longestVisit(), static_cast<long long>(invariants.checks()));
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+    EXPECT_GT(stats.shoppersServed(), static_cast<int64_t>(seconds / 60));  // more than one a minute
+    EXPECT_LT(stats.longestVisit(), invariants.maxVisitSeconds);
+}
+
+} // namespace
