@@ -87,7 +87,7 @@ void makeJoystick(Engine::World& w) {
 
 DemoStore DemoStore::Build(Engine::World& w, const DemoStoreLayout& layout) {
     DemoStore s;
-    if (!w.service<IStoreProgress>()) w.setService<IStoreProgress>(std::make_shared<MemoryStoreProgress>());
+    // No saved progress: the demo store starts from its layout every time.
 
     // Shoppers' grades: a fixed ladder, so the store plays the same without saved progress.
     auto up = std::make_shared<Brindlex::Settings::LevelUpgrades>();

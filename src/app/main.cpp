@@ -59,7 +59,8 @@ bool loadStartScene(Engine::World& world, const App::Options& o) {
 
 int runHeadless(const App::Options& o) {
     Engine::World world;
-    Engine::PlatformServices::Install(world);  // null renderer: same culling and sorting, no drawing
+    Engine::PlatformServices::Install(world);  // null renderer
+    world.service<Engine::RenderSystem>()->drawScene = false;
     if (!loadStartScene(world, o)) return 2;
     const float dt = 1.0f / 60.0f;
     const double limit = o.seconds.value_or(10.0);

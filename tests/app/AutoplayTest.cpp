@@ -6,11 +6,17 @@
 #include <optional>
 
 #include "app/AutoplayBot.h"
-#include "app/DemoStore.h"
 #include "app/RunStats.h"
 #include "app/StoreInvariants.h"
 #include "characters/Customer.h"
+#include "characters/Cashbox.h"
+#include "frame/GameBoot.h"
 #include "frame/GameSettings.h"
+#include "frame/Level.h"
+#include "platform/core/DataFolder.h"
+#include "platform/sdk/FakePelmoraBackend.h"
+#include "platform/sdk/Pelmora.h"
+#include "services/RemoteConfigLoader.h"
 #include "frame/GameState.h"
 #include "money/PlayerMoney.h"
 #include "platform/PlatformServices.h"
@@ -27,23 +33,39 @@ namespace {
 
 using namespace Brindlex::Gameplay;
 
-// The store built in code with the shipped tuning, played by the bot at a fixed 1/60 s step.
+// The first store as it ships, booted like the game (fake publisher SDK, a fresh
+// data folder), played by the bot at a fixed 1/60 s step through the real input.
 class BotStore : public ::testing::Test {
 protected:
+    struct Pieces {
+        GameState* state = nullptr;
+        Shop* shop = nullptr;
+        PlayerCharacter* player = nullptr;
+    };
     void SetUp() override {
         oldRoot_ = Engine::Resources::Root();
         Engine::Resources::SetRoot(std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content");
+        Engine::Resources::ClearOverrides();
         Brindlex::Settings::GameSettings::ResetInstance();
+        Brindlex::System::RemoteConfigLoader::Reset();
         Engine::PreferenceStore::Set(std::make_shared<Engine::MemoryPreferenceStore>());
+        dataDir_ = std::filesystem::temp_directory_path() / ("boutique-bot-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataDir_);
+        Engine::DataFolder::Set(dataDir_);
         Engine::Random::initState(20261222);
+        Engine::Pelmora::Install(sdk_);
         world = std::make_unique<Engine::World>();
         Engine::PlatformServices::Install(*world);
+        world->service<Engine::RenderSystem>()->drawScene = false;
     }
     void TearDown() override {
+        bot.reset();
         world.reset();
+        Engine::Pelmora::Install(nullptr);
         Brindlex::Settings::GameSettings::ResetInstance();
         Engine::PreferenceStore::Set(nullptr);
         Engine::Resources::SetRoot(oldRoot_);
+        std::filesystem::remove_all(dataDir_);
     }
     void Play(double seconds, bool check) {
         const int frames = static_cast<int>(seconds * 60);
@@ -54,13 +76,20 @@ protected:
             if (check) invariants.Check(*world, stats);
         }
     }
-    void Open(const App::DemoStoreLayout& layout = {}) {
-        store = App::DemoStore::Build(*world, layout);
+    void Open() {
+        ASSERT_TRUE(Brindlex::Utilities::GameBoot::Boot(*world));
+        sdk_->FinishInit();
+        for (int i = 0; i < 600 && !(Level::Exists() && Shop::Instance() && Cashbox::Instance() && PlayerCharacter::Instance()); ++i)
+            world->Step(1.0f / 60.0f);
+        store = {GameState::Instance(), Shop::Instance(), PlayerCharacter::Instance()};
+        ASSERT_TRUE(store.state && store.shop && store.player);
         bot.emplace(*world);
     }
 
     std::unique_ptr<Engine::World> world;
-    App::DemoStore store;
+    Pieces store;
+    std::shared_ptr<Engine::FakePelmoraBackend> sdk_ = std::make_shared<Engine::FakePelmoraBackend>();
+    std::filesystem::path dataDir_;
     std::optional<App::AutoplayBot> bot;
     App::RunStats stats;
     App::StoreInvariants invariants;

@@ -8,7 +8,13 @@
 #include "frame/GameState.h"
 #include "frame/GeneralSettings.h"
 #include "frame/LevelsSettings.h"
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "platform/core/Content.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/PointerQuery.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/World.h"
@@ -27,6 +33,8 @@ struct FrameTestWorld {
         Engine::Resources::SetRoot(BOUTIQUE_SOURCE_DIR "/content");
         Engine::Resources::ClearOverrides();
         Engine::PreferenceStore::Set(std::make_shared<Engine::MemoryPreferenceStore>());
+        // The store scene saves progress: never into the user's own data folder.
+        Engine::DataFolder::Set(std::filesystem::temp_directory_path() / ("boutique-frame-test-" + std::to_string(::getpid())));
         Engine::InternetReachability::SetReachable(true);
         Brindlex::System::RemoteConfigLoader::Reset();
         Brindlex::Settings::GameSettings::ResetInstance();

@@ -2,6 +2,9 @@
 // A named thing in the world: active flag, layer, tag, a transform and components.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -12,6 +15,19 @@ namespace Engine {
 
 class Scene;
 class World;
+
+// "Is this component a T?" asked per frame by look-ups: dynamic_cast compares type
+// names, so each (concrete type, T) answer is worked out once and remembered.
+template <class T>
+T* componentAs(Component* c) {
+    static std::unordered_map<const std::type_info*, bool> known;
+    const std::type_info* type = &typeid(*c);
+    auto it = known.find(type);
+    if (it == known.end()) it = known.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+    if (!it->second) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);
+}
 
 class GameObject final : public Object {
 public:
@@ -45,14 +61,14 @@ public:
     template <class T> T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroyDone_)
-                if (auto p = dynamic_cast<T*>(c.get())) return p;
+                if (auto p = componentAs<T>(c.get())) return p;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyDone_)
-                if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                if (auto p = componentAs<T>(c.get())) out.push_back(p);
         return out;
     }
     template <class T> bool TryGetComponent(T*& out) const { return (out = GetComponent<T>()) != nullptr; }

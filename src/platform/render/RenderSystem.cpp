@@ -70,6 +70,10 @@ RenderSystem& RenderSystem::Install(World& world, std::unique_ptr<RenderBackend>
 
 void RenderSystem::RenderFrame() {
     stats_ = {};
+    if (!drawScene) {
+        if (auto* queue = world_.service<UiDrawQueue>()) queue->lists.clear();
+        return;
+    }
     const int w = Screen::width(), h = Screen::height();
     backend_->BeginFrame(w, h);
     auto& reg = RenderRegistry::Of(world_);

@@ -36,6 +36,8 @@ public:
 
     // One whole frame; the Render hook calls it.
     void RenderFrame();
+    // Headless runs draw nothing, so they skip culling and sorting the scene too.
+    bool drawScene = true;
     RenderBackend& backend() { return *backend_; }
     const Stats& stats() const { return stats_; }
 

@@ -1,0 +1,3 @@
+#include "frame/DestroyAfterSeconds.h"
+
+BOUTIQUE_COMPONENT(Brindlex::Utilities::DestroyAfterSeconds)
