@@ -159,8 +159,9 @@ TEST_F(TweenTest, KillByTargetStopsOnlyThatTransformsTweens) {
     Tweens::Move(other->transform(), {5, 0, 0}, 1).SetEase(Ease::Linear);
     auto& m = TweenManager::Of(world);
     EXPECT_TRUE(m.IsTweening(&t));
-    EXPECT_EQ(m.Kill(&t), 2);
-    EXPECT_FALSE(m.IsTweening(&t));
+    EXPECT_EQ(Tweens::Kill(t), 2);
+    EXPECT_FALSE(Tweens::IsTweening(t));
+    EXPECT_TRUE(m.IsTweening(&other->transform()));
     step(0.5f);
     EXPECT_FLOAT_EQ(t.position().x, 0);
     EXPECT_NEAR(other->transform().position().x, 2.5f, 1e-5f);
