@@ -61,7 +61,7 @@ bool AudioSource::isPlaying() const {
     return audio && voice_ && audio->IsPlaying(voice_);
 }
 
-void AudioSource::Start() {
+void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 

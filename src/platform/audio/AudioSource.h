@@ -38,11 +38,11 @@ public:
     float pitch = 1;
     bool loop = false;
     bool spatial = false;  // false: flat (2D)
-    bool playOnAwake = false;
+    bool playOnAwake = false;  // plays whenever the component is enabled (pooled objects too)
     bool mute = false;
 
     static void Fields(FieldList<AudioSource>& f);
-    void Start() override;
+    void OnEnable() override;
     void LateUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -165,6 +165,10 @@ TEST_F(AudioSystemTest, SourcePlaysFollowsItsObjectAndStopsWhenDisabled) {
     cart->SetActive(false);
     EXPECT_FALSE(src->isPlaying());
     EXPECT_EQ(audio.playingCount(), 0);
+    // A play-on-awake source starts again each time its object comes back (pooled objects).
+    src->playOnAwake = true;
+    cart->SetActive(true);
+    EXPECT_TRUE(src->isPlaying());
 }
 
 TEST_F(AudioSystemTest, ClipsLoadByNameFromContentAndMissingOnesAreSaidOnce) {
