@@ -5,8 +5,11 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/BlendShapes.h"
+#include "platform/anim/FaceRig.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace Engine {
 
@@ -29,6 +32,44 @@ void ProceduralCharacterRig::Awake() {
 }
 
 void ProceduralCharacterRig::Start() { captureAll(); }
+
+ProceduralCharacterRig* ProceduralCharacterRig::BuildSkeleton(GameObject& character, float height) {
+    World& w = character.world();
+    auto pivot = [&w](Transform& parent, const char* name, Vector3 at) {
+        Transform* t = parent.Find(name);
+        if (!t) {
+            t = &w.CreateGameObject(name, &parent)->transform();
+            t->setLocalPosition(at);
+        }
+        return Ref<GameObject>(&t->gameObject());
+    };
+    const float h = height;
+    Transform& root = character.transform();
+    if (!character.GetComponent<Animator>()) character.AddComponent<Animator>();
+    auto* rig = character.GetComponent<ProceduralCharacterRig>();
+    if (!rig) rig = character.AddComponent<ProceduralCharacterRig>();
+    rig->body = pivot(root, "Body", {0, 0.52f * h, 0});
+    Transform& body = rig->body->transform();
+    rig->head = pivot(body, "Head", {0, 0.33f * h, 0});
+    rig->leftArm = pivot(body, "ArmL", {-0.13f * h, 0.27f * h, 0});
+    rig->rightArm = pivot(body, "ArmR", {0.13f * h, 0.27f * h, 0});
+    rig->leftLeg = pivot(root, "LegL", {-0.06f * h, 0.5f * h, 0});
+    rig->rightLeg = pivot(root, "LegR", {0.06f * h, 0.5f * h, 0});
+
+    Ref<GameObject> face = pivot(rig->head->transform(), "Face", {0, 0.07f * h, 0.06f * h});
+    Transform& f = face->transform();
+    auto* shapes = face->GetComponent<BlendShapes>();
+    if (!shapes) shapes = face->AddComponent<BlendShapes>();
+    auto* faceRig = face->GetComponent<FaceRig>();
+    if (!faceRig) faceRig = face->AddComponent<FaceRig>();
+    faceRig->shapes = Ref<BlendShapes>(shapes);
+    faceRig->leftEye = pivot(f, "EyeL", {-0.025f * h, 0.01f * h, 0});
+    faceRig->rightEye = pivot(f, "EyeR", {0.025f * h, 0.01f * h, 0});
+    faceRig->leftBrow = pivot(f, "BrowL", {-0.025f * h, 0.03f * h, 0});
+    faceRig->rightBrow = pivot(f, "BrowR", {0.025f * h, 0.03f * h, 0});
+    faceRig->mouth = pivot(f, "Mouth", {0, -0.025f * h, 0});
+    return rig;
+}
 
 void ProceduralCharacterRig::capture(Ref<GameObject>& part, Rest& rest) {
     if (!part || rest.captured) return;

@@ -21,6 +21,14 @@ class GameObject;
 
 class ProceduralCharacterRig : public Component {
 public:
+    // Pivots of a standing character about `height` tall under `character`:
+    // "Body" (hips), "Head" (neck), "ArmL"/"ArmR" (shoulders), "LegL"/"LegR" (hips),
+    // and a "Face" on the head with "EyeL", "EyeR", "BrowL", "BrowR", "Mouth" plus its
+    // BlendShapes and FaceRig. Objects already there by those names are reused.
+    // Adds (or reuses) an Animator and this rig on `character` and links everything.
+    // Hang the visible primitives under the pivots (an arm's box centred below its shoulder).
+    static ProceduralCharacterRig* BuildSkeleton(GameObject& character, float height = 1.8f);
+
     void Step(float deltaTime);
 
     // The current blend weights (0..1), for tests and debugging views.

@@ -2,6 +2,7 @@
 // The tween factories. Every transform tween targets that transform (kill them
 // with TweenManager::Kill(&transform)) and dies with its game object.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -73,6 +74,12 @@ public:
     static TweenSequence& Sequence(World& world);
     // fn after `delay` seconds (game time, or unscaled with ignoreTimeScale).
     static IntervalTween& DelayedCall(World& world, float delay, std::function<void()> fn, bool ignoreTimeScale = false);
+
+    // --- stopping ---
+    // Every tween on this transform: stopped where it stands, or sent to its end first.
+    static int Kill(Transform& t, bool complete = false) { return managerOf(t).Kill(static_cast<const void*>(&t), complete); }
+    static int Kill(World& world, const std::string& id, bool complete = false) { return TweenManager::Of(world).Kill(id, complete); }
+    static bool IsTweening(Transform& t) { return managerOf(t).IsTweening(static_cast<const void*>(&t)); }
 
     // The offset of a punch at eased progress e (exposed for tests and custom paths).
     static Vector3 PunchOffset(const Vector3& punch, float duration, int vibrato, float elasticity, float e);

@@ -235,4 +235,28 @@ TEST(FaceRigTest, HappySquintsAndAngrySlantsTheBrowsInward) {
     EXPECT_FLOAT_EQ(rig->leftEye->transform().localScale().y, 0.7f);
 }
 
+TEST(SkeletonTest, BuiltSkeletonWalksAndMakesFacesAndRebuildingReusesIt) {
+    World world;
+    GameObject* c = world.CreateGameObject("Assistant");
+    auto* rig = ProceduralCharacterRig::BuildSkeleton(*c);
+    ASSERT_NE(rig, nullptr);
+    const size_t objects = world.objectCount();
+    EXPECT_EQ(ProceduralCharacterRig::BuildSkeleton(*c), rig);
+    EXPECT_EQ(world.objectCount(), objects);  // nothing doubled
+
+    auto* animator = c->GetComponent<Animator>();
+    animator->SetBool("IsWalking", true);
+    Transform* leg = c->transform().Find("LegL");
+    ASSERT_NE(leg, nullptr);
+    const Quaternion rest = leg->localRotation();
+    for (int i = 0; i < 10; ++i) world.Step(0.02f);
+    EXPECT_GT(std::abs(glm::dot(rest, leg->localRotation()) - 1), 1e-4f);
+
+    Transform* face = c->transform().Find("Body/Head/Face");
+    ASSERT_NE(face, nullptr);
+    face->gameObject().GetComponent<BlendShapes>()->SetWeight("Happy", 100);
+    world.Step(0.02f);
+    EXPECT_LT(face->Find("EyeL")->localScale().y, 0.6f);
+}
+
 } // namespace

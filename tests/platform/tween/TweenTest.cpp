@@ -159,8 +159,9 @@ TEST_F(TweenTest, KillByTargetStopsOnlyThatTransformsTweens) {
     Tweens::Move(other->transform(), {5, 0, 0}, 1).SetEase(Ease::Linear);
     auto& m = TweenManager::Of(world);
     EXPECT_TRUE(m.IsTweening(&t));
-    EXPECT_EQ(m.Kill(&t), 2);
-    EXPECT_FALSE(m.IsTweening(&t));
+    EXPECT_EQ(Tweens::Kill(t), 2);
+    EXPECT_FALSE(Tweens::IsTweening(t));
+    EXPECT_TRUE(m.IsTweening(&other->transform()));
     step(0.5f);
     EXPECT_FLOAT_EQ(t.position().x, 0);
     EXPECT_NEAR(other->transform().position().x, 2.5f, 1e-5f);
@@ -364,6 +365,67 @@ TEST_F(TweenTest, FadeWritesOnlyTheAlpha) {
     step(0.15f);
     EXPECT_NEAR(img->color.a, 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(img->color.g, 0.5f);
+}
+
+TEST_F(TweenTest, RestartingSequenceRewindsAndRunsItsCallbacksEveryLoop) {
+    int calls = 0, steps = 0;
+    auto& s = Tweens::Sequence(world);
+    s.Append(Tweens::LocalMoveY(t, 1, 0.5f).SetEase(Ease::Linear));
+    s.AppendCallback([&] { ++calls; });
+    s.AppendInterval(0.5f);
+    s.SetLoops(3).OnStepComplete([&] { ++steps; });
+    step(0.25f);
+    EXPECT_NEAR(t.localPosition().y, 0.5f, 1e-5f);
+    step(1.0f);  // 1.25: second pass, a quarter in
+    EXPECT_NEAR(t.localPosition().y, 0.5f, 1e-5f);
+    EXPECT_EQ(calls, 1);
+    step(2.0f);  // past the end of the third
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(steps, 3);
+    EXPECT_FLOAT_EQ(t.localPosition().y, 1);
+}
+
+TEST_F(TweenTest, CompletingASequenceRunsWhatIsLeftInOrder) {
+    std::vector<int> order;
+    auto& s = Tweens::Sequence(world);
+    s.AppendCallback([&] { order.push_back(1); });
+    s.Append(Tweens::ScaleX(t, 4, 1));
+    s.AppendCallback([&] { order.push_back(2); });
+    s.Append(Tweens::LocalMoveY(t, 2, 1));
+    s.OnComplete([&] { order.push_back(3); });
+    TweenHandle h(s);
+    step(0.1f);
+    h.Complete();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_FLOAT_EQ(t.localScale().x, 4);
+    EXPECT_FLOAT_EQ(t.localPosition().y, 2);
+    EXPECT_FALSE(h.active());
+}
+
+TEST_F(TweenTest, KillingItselfFromItsOwnUpdateStopsCleanly) {
+    float value = 0;
+    int updates = 0;
+    TweenHandle h;
+    h = Tweens::To<float>(world, [&] { return value; }, [&](const float& v) { value = v; }, 1.0f, 1)
+            .OnUpdate([&] { if (++updates == 2) h.Kill(); });
+    step(0.1f, 5);
+    EXPECT_EQ(updates, 2);
+    EXPECT_FALSE(h.active());
+}
+
+TEST_F(TweenTest, KeptTweensCanBeRestartedAndMovedAround) {
+    float value = 0;
+    TweenHandle h = Tweens::To<float>(world, [&] { return value; }, [&](const float& v) { value = v; }, 10.0f, 1)
+                        .SetEase(Ease::Linear).SetAutoKill(false);
+    step(1.5f);
+    EXPECT_FLOAT_EQ(value, 10);
+    ASSERT_TRUE(h.active());
+    h.get()->Goto(0.25f);
+    EXPECT_NEAR(value, 2.5f, 1e-5f);
+    h.get()->Restart();
+    EXPECT_FLOAT_EQ(value, 0);
+    step(0.5f);
+    EXPECT_NEAR(value, 5, 1e-5f);
 }
 
 } // namespace
