@@ -1,5 +1,6 @@
 #include "platform/PlatformServices.h"
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/PointerQuery.h"
 #include "platform/core/World.h"
@@ -22,6 +23,8 @@ void PlatformServices::Install(World& world, std::unique_ptr<RenderBackend> back
         screen = {s.x, s.y};
         return s.z > 0;
     });
+    // A world that draws to a window also plays sound; a headless one (no backend given) stays silent.
+    AudioSystem::Install(world, /*headless=*/!backend);
     RenderSystem::Install(world, std::move(backend));
 
     auto query = std::make_shared<PointerQuery>();

@@ -1,7 +1,8 @@
 #pragma once
 // Puts the engine services a game world needs into a world: input, the UI
 // system (with world labels projected through the main camera), the renderer
-// (the given backend, or the null one for headless runs and tests) and the
+// (the given backend, or the null one for headless runs and tests), sound (OpenAL
+// with a window, the null backend without) and the
 // pointer questions game code asks. Physics and navigation come on first use.
 #include <memory>
 
