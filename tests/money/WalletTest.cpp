@@ -16,7 +16,7 @@ using Brindlex::Gameplay::WalletUpdate;
 using Brindlex::System::Progression::ProgressSerializer;
 
 constexpr int64_t kMaxBalance = std::numeric_limits<int64_t>::max();
-constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+constexpr int64_t kMinMoney = std::numeric_limits<int64_t>::min();
 
 TEST(Wallet, NeverNegativeAndSaturating) {
     struct Case { int64_t start; int64_t add; int64_t spend; int64_t afterAdd; bool saturated; int64_t afterSpend; };
@@ -26,7 +26,7 @@ TEST(Wallet, NeverNegativeAndSaturating) {
         {10, -40, 0, 0, false, 0},         // a negative income stops at 0
         {kMaxBalance, 1, 0, kMaxBalance, true, kMaxBalance},
         {kMaxBalance - 5, kMaxBalance, kMaxBalance, kMaxBalance, true, 0},
-        {3, kMin, kMin, 0, false, 0},      // the subtraction would overflow: 0
+        {3, kMinMoney, kMinMoney, 0, false, 0},      // the subtraction would overflow: 0
         {0, 0, -7, 0, false, 7},           // a negative spend adds (callers never do)
     };
     for (const auto& c : cases) {
