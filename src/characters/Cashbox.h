@@ -6,9 +6,9 @@
 #include <deque>
 #include <vector>
 
-#include "characters/AnimatorParameters.h"
 #include "characters/CustomerInQueue.h"
 #include "money/CashboxMoneyPile.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Event.h"
 #include "platform/core/Registry.h"
 #include "store/InteractiveObject.h"
@@ -27,7 +27,7 @@ public:
     // --- scene fields ---
     Engine::Ref<Engine::GameObject> moneyDropPointsRoot;  // children: where bills lie, in order
     Engine::Ref<Engine::GameObject> cashier;              // the hired cashier's body, hidden until hired
-    Engine::Ref<AnimatorParameters> cashierAnimator;      // receives "Checkout"
+    Engine::Ref<Engine::Animator> cashierAnimator;        // receives "Checkout"
     Engine::Ref<Engine::GameObject> glowCircle;           // where the player serves; hidden once a cashier works
     Engine::Ref<Engine::GameObject> karensQueueSpotsParent;  // children: the scene line, in order
     // The pile of bills and the money it stands for; found (or added) on this object when unset.

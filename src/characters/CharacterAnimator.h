@@ -1,7 +1,7 @@
 #pragma once
 // Base of every character animator: walking on/off and the walk cycle scaled to
 // the movement speed, mirrored to a replacement body's animator while it shows.
-#include "characters/AnimatorParameters.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Registry.h"
 
 namespace Brindlex::Gameplay {
@@ -16,12 +16,12 @@ public:
     // Upper bound of the walk-rate multiplier.
     float maxWalkSpeedRate = 5;
     // A second body's animator that mirrors walking and speed while its object is active.
-    Engine::Ref<AnimatorParameters> newCharacterAnimator;
+    Engine::Ref<Engine::Animator> newCharacterAnimator;
 
     void SwitchWalkingState(bool isWalking);
     void SetSpeedMultiplier(float currentSpeed);
-    void SetAnimator(AnimatorParameters* animator) { animatorComponent_.reset(animator); }
-    AnimatorParameters* AnimatorComponent() const { return animatorComponent_.get(); }
+    void SetAnimator(Engine::Animator* animator) { animatorComponent_.reset(animator); }
+    Engine::Animator* AnimatorComponent() const { return animatorComponent_.get(); }
     float SpeedForDefaultWalkRate() const { return speedForDefaultWalkRate; }
 
     void Awake() override;
@@ -37,7 +37,7 @@ protected:
     bool MirrorActive() const;
 
 private:
-    Engine::Ref<AnimatorParameters> animatorComponent_;
+    Engine::Ref<Engine::Animator> animatorComponent_;
 };
 
 } // namespace Brindlex::Gameplay

@@ -41,7 +41,7 @@ void Customer::OnCreated() {
     for (int i = 0; i < static_cast<int>(bodies.size()); ++i) bodies[static_cast<size_t>(i)]->SetActive(i == chosen);
     auto* body = bodies[static_cast<size_t>(chosen)];
     if (auto* anim = customerAnimator.get())
-        if (auto* params = body->GetComponentInChildren<AnimatorParameters>()) anim->SetAnimator(params);
+        if (auto* animator = body->GetComponentInChildren<Engine::Animator>()) anim->SetAnimator(animator);
     Face.reset(body->GetComponentInChildren<FacialExpressions>());
 }
 

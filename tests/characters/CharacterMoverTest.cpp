@@ -9,7 +9,7 @@ struct Walker {
     GameObject* object;
     Engine::NavAgent* agent;
     CharacterMover* mover;
-    AnimatorParameters* params;
+    Engine::Animator* params;
 };
 
 Walker MakeWalker(ShopperWorld& w) {
@@ -20,7 +20,7 @@ Walker MakeWalker(ShopperWorld& w) {
     agent->endReachedDistance = 0.01f;
     agent->updateRotation = false;
     auto* anim = g->AddComponent<CharacterAnimator>();
-    auto* params = g->AddComponent<AnimatorParameters>();
+    auto* params = g->AddComponent<Engine::Animator>();
     anim->SetAnimator(params);
     auto* mover = g->AddComponent<CharacterMover>();
     w.world->EndBatch();
@@ -118,9 +118,9 @@ TEST(CharacterAnimator, WalkRateIsSpeedOverDefaultRateClampedAndMirroredOnlyWhil
     GameObject* g = w.world->CreateGameObject("Animated");
     auto* anim = g->AddComponent<CharacterAnimator>();
     anim->speedForDefaultWalkRate = 2;
-    auto* params = g->AddComponent<AnimatorParameters>();
+    auto* params = g->AddComponent<Engine::Animator>();
     GameObject* other = w.world->CreateGameObject("OtherBody");
-    auto* mirror = other->AddComponent<AnimatorParameters>();
+    auto* mirror = other->AddComponent<Engine::Animator>();
     w.world->EndBatch();
     anim->SetAnimator(params);
     anim->newCharacterAnimator.reset(mirror);
@@ -147,7 +147,7 @@ TEST(CharacterAnimator, ANonPositiveDefaultWalkSpeedIsLoggedAndReplaced) {
     GameObject* g = w.world->CreateGameObject("Broken");
     auto* anim = g->AddComponent<CharacterAnimator>();
     anim->speedForDefaultWalkRate = 0;
-    auto* params = g->AddComponent<AnimatorParameters>();
+    auto* params = g->AddComponent<Engine::Animator>();
     w.world->EndBatch();
     anim->SetAnimator(params);
     EXPECT_TRUE(log.sink().contains("speedForDefaultWalkRate", Engine::LogLevel::Error));

@@ -5,7 +5,7 @@
 namespace Brindlex::Gameplay::shoppers_test {
 namespace {
 
-AnimatorParameters* Body(Customer* c) { return c->CustomerAnimatorComponent()->AnimatorComponent(); }
+Engine::Animator* Body(Customer* c) { return c->CustomerAnimatorComponent()->AnimatorComponent(); }
 
 TEST(CustomerVisit, FullVisitTakesGoodsQueuesIsServedPaysAndLeaves) {
     ShopperWorld w;
@@ -45,10 +45,12 @@ TEST(CustomerVisit, FullVisitTakesGoodsQueuesIsServedPaysAndLeaves) {
     EXPECT_TRUE(c->IsWaitingForCheck);
     EXPECT_EQ(w.desk->MoneyAmount(), 0);
 
+    int pays = 0;
+    Body(c)->OnStateEnter("Pay", [&] { ++pays; });
     w.desk->PerformPlayerActionWhenReached();
     EXPECT_FALSE(c->IsWaitingForCheck);
     ASSERT_TRUE(w.RunUntil([&] { return w.desk->MoneyAmount() > 0; }, 3));
-    EXPECT_EQ(Body(c)->TriggerCount("Pay"), 1);
+    EXPECT_EQ(pays, 1);
     // 2 bags × (30 div 10) = 6 bills of 10.
     ASSERT_TRUE(w.RunUntil([&] { return w.desk->MoneyAmount() == 60; }, 3));
     ASSERT_TRUE(w.RunUntil([&] { return !w.desk->IsBusy(); }, 3));
@@ -85,18 +87,16 @@ TEST(CustomerVisit, ServedInLineOrderThreeTenthsOfASecondApart) {
     std::vector<Customer*> line;
     for (auto& r : w.desk->Customers()) line.push_back(r.customer.get());
 
+    std::vector<double> payAt(3, -1);
+    for (size_t i = 0; i < 3; ++i)
+        Body(line[i])->OnStateEnter("Pay", [&, i] { if (payAt[i] < 0) payAt[i] = w.Now(); });
     int passes = 0;
     w.desk->servedPass.add([&] { ++passes; });
     w.desk->PerformPlayerActionWhenReached();
     w.desk->PerformPlayerActionWhenReached();  // a second pass the same frame finds nobody waiting
     EXPECT_EQ(passes, 1);
     const double served = w.Now();
-    std::vector<double> payAt(3, -1);
-    ASSERT_TRUE(w.RunUntil([&] {
-        for (size_t i = 0; i < 3; ++i)
-            if (payAt[i] < 0 && Body(line[i])->TriggerCount("Pay") > 0) payAt[i] = w.Now();
-        return payAt[0] >= 0 && payAt[1] >= 0 && payAt[2] >= 0;
-    }, 5, 0.01f));
+    ASSERT_TRUE(w.RunUntil([&] { return payAt[0] >= 0 && payAt[1] >= 0 && payAt[2] >= 0; }, 5, 0.01f));
     EXPECT_LT(payAt[0] - served, 0.05);  // the head of the line at once
     EXPECT_NEAR(payAt[1] - payAt[0], 0.3, 0.021);
     EXPECT_NEAR(payAt[2] - payAt[1], 0.3, 0.021);

@@ -215,7 +215,7 @@ struct ShopperWorld {
         customer->customerAnimator.reset(anim);
         for (int s = 0; s < 2; ++s) {
             GameObject* body = world->CreateGameObject("Body " + std::to_string(s), &root->transform());
-            body->AddComponent<AnimatorParameters>();
+            body->AddComponent<Engine::Animator>();
             GameObject* faceObj = world->CreateGameObject("Face", &body->transform());
             faceObj->AddComponent<BlendShapeWeights>();
             faceObj->AddComponent<FacialExpressions>();

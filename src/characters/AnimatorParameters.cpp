@@ -1,4 +1,0 @@
-#include "characters/AnimatorParameters.h"
-
-using Brindlex::Gameplay::AnimatorParameters;
-BOUTIQUE_COMPONENT(AnimatorParameters)
