@@ -6,9 +6,11 @@
 #include "characters/Customer.h"
 #include "characters/ICustomerShop.h"
 #include "frame/GameSettings.h"
+#include "money/BillValue.h"
 #include "money/MoneyCollectable.h"
 #include "money/PlayerMoney.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerItemsStack.h"
 #include "store/IStoreProgress.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
@@ -155,7 +157,10 @@ void Cashbox::PerformPlayerActionWhenReached() {
     CheckoutCustomers(true);
     // With the carried bill stack on, the player's stack takes the bills one by one instead.
     auto* settings = Settings::GameSettings::Instance();
-    if (settings && settings->MoneyStack()) return;
+    if (settings && settings->MoneyStack()) {
+        TakeBillOntoCarriedStack();
+        return;
+    }
     auto* pile = Pile();
     if (!pile || pile->isCollectingMoney || pile->MoneyCount() == 0) return;
     // The pile empties into the player's wallet; without one the money stays on the desk.
@@ -170,6 +175,39 @@ void Cashbox::PerformPlayerActionWhenReached() {
                 if (auto* wallet = p->Money()) wallet->AddMoney(amount, delay);
         },
         target);
+}
+
+// One settled bill a frame leaves the desk for the top of the player's carried pile.
+// The wallet is credited as the bill leaves, so a quit mid-jump loses nothing; the
+// last bill on the desk carries whatever the pile held beyond its bills. Once the
+// carried pile is full, bills still jump to it and vanish there.
+void Cashbox::TakeBillOntoCarriedStack() {
+    auto* pile = Pile();
+    auto* player = PlayerCharacter::Instance();
+    if (!pile || pile->isCollectingMoney || pile->MoneyCount() == 0 || !player || !player->Money() || !player->Stack()) return;
+    GameObject* bill = pile->GetLastMoneyFromStack();
+    if (!bill) {
+        pile->RemoveMoneyFromStack(nullptr);  // drops handles to bills destroyed elsewhere
+        return;
+    }
+    auto* money = bill->GetComponent<MoneyCollectable>();
+    if (money && !money->CanCollect()) return;  // still landing on the desk
+    const bool last = pile->MoneyCount() == 1;
+    const int64_t amount = last ? pile->MoneyAmount() : std::min(pile->MoneyAmount(), BillValue::Current());
+    pile->RemoveFlyingMoney(bill);
+    pile->RemoveMoneyFromStack(bill);
+    pile->SetMoneyAmount(Engine::Money::sub(pile->MoneyAmount(), amount));
+    auto* settings = Settings::GameSettings::Instance();
+    if (amount > 0) player->Money()->AddMoney(amount, settings ? std::max(0.0f, settings->jumpTime) : 0.0f);
+
+    PlayerItemsStack* stack = player->Stack();
+    if (stack->IsFull()) {
+        Ref<GameObject> top(stack->stackPivot ? stack->stackPivot.get() : &stack->gameObject());
+        if (money) money->CollectWithoutStack(top);
+        else world().Destroy(bill);
+        return;
+    }
+    stack->StartSequence(stack->AddObjectToStack(Ref<GameObject>(bill)));
 }
 
 // ---- money -------------------------------------------------------------------------

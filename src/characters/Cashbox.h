@@ -93,6 +93,7 @@ protected:
     void StartInteractive() override;
 
 private:
+    void TakeBillOntoCarriedStack();
     Engine::Sequence SendKarensQueueToDesk();
     Engine::GameObject* CreateBill(const Engine::Vector3& position);
     CashboxMoneyPile* Pile() const { return moneyPile.get(); }

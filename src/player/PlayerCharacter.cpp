@@ -1,5 +1,7 @@
 #include "player/PlayerCharacter.h"
 
+#include "frame/GameSettings.h"
+#include "money/BillValue.h"
 #include "money/PlayerGoldbars.h"
 #include "money/PlayerMoney.h"
 #include "player/PlayerAnimator.h"
@@ -45,6 +47,16 @@ void PlayerCharacter::WireParts() {
         p->switchStackState = [anim](bool on) { if (auto* a = anim.get()) a->SwitchStackState(on); };
         p->inventoryIsEmpty = [inv] { auto* i = inv.get(); return !i || i->IsEmpty(); };
         p->velocitySource = [mover] { auto* m = mover.get(); return m ? m->Velocity() : Engine::Vector3(0); };
+    }
+    // With the carried bill stack on, the saved balance shows as a pile at start.
+    if (auto* m = money.get()) {
+        Engine::Ref<PlayerMoney> wallet = money;
+        m->onMoneyStackRequested += [pile, wallet] {
+            auto* p = pile.get();
+            auto* w = wallet.get();
+            auto* settings = Settings::GameSettings::Instance();
+            if (p && w && settings) p->CreateMoneyStackAtStart(w->Money(), BillValue::Current(), settings->MoneyCollectablePrefab());
+        };
     }
 }
 

@@ -128,8 +128,11 @@ Engine::Sequence PlayerItemsStack::AddObjectToStack(Engine::Ref<Engine::GameObje
 }
 
 void PlayerItemsStack::CreateMoneyStackAtStart(int64_t balance, int64_t billValue, const Engine::Prefab& bill) {
-    const int64_t n = Engine::Money::div(balance, billValue);
+    int64_t n = Engine::Money::div(balance, billValue);
     if (n <= 0 || !bill) return;
+    // A large balance would stand for millions of bills: the pile shows at most its
+    // slots (or a hundred bills when it has none); the wallet keeps the whole sum.
+    n = std::min<int64_t>(n, capacity > 0 ? capacity : 100);
     for (int64_t i = 0; i < n; ++i) {
         Engine::GameObject* b = world().Instantiate(*bill.get());
         stackItems.push_back(b);

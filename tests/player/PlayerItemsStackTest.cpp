@@ -73,6 +73,16 @@ TEST_F(PlayerItemsStackTest, NonLinearDecayLerpsTowardZero) {
     EXPECT_NEAR(pile->Inertia(), 0.75f, 1e-6f);
 }
 
+TEST_F(PlayerItemsStackTest, AHugeSavedBalanceShowsAtMostTheSlots) {
+    auto* pile = MakePile(3);
+    world->BeginTemplate();
+    auto* billTemplate = Make("Bill");
+    world->EndTemplate();
+    pile->CreateMoneyStackAtStart(int64_t{1} << 50, 10, Engine::Prefab{"Bill", billTemplate});
+    EXPECT_EQ(pile->StackItems().size(), 3u);
+    EXPECT_TRUE(pile->IsFull());
+}
+
 TEST_F(PlayerItemsStackTest, SettledBillsGetTheirLevelAndLeanInTheWorld) {
     auto* pile = MakePile(5);
     world->BeginTemplate();

@@ -14,6 +14,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerItemsStack.h"
 #include "progression/PlayerPrefsHolder.h"
 #include "store/Storage.h"
 
@@ -166,6 +167,53 @@ TEST_F(StoreWiringTest, ThePlayerAtTheDeskCollectsThePileIntoTheWallet) {
     desk->PerformPlayerActionWhenReached();  // nothing left: nothing more credited
     Step(30, 0.02f);
     EXPECT_EQ(wallet->Money(), 100);
+}
+
+TEST_F(StoreWiringTest, WithTheCarriedStackOnTheDeskHandsItsBillsToThePileOneAFrame) {
+    std::string settings = DefaultSettings();
+    settings.insert(1, R"("moneyStack": true, )");
+    Boot(settings);
+    world->BeginBatch();
+    Make("Level")->AddComponent<Level>()->moneyAmountPerObject = 25;
+    MakeShop();
+    auto* deskObject = Make("Cashbox", nullptr, {0, 0, 3});
+    auto* drops = Make("Drops", deskObject);
+    for (int i = 0; i < 4; ++i) Make("D" + std::to_string(i), drops, {0.2f * static_cast<float>(i), 1, 0});
+    auto* desk = deskObject->AddComponent<Cashbox>();
+    desk->moneyDropPointsRoot = drops;
+    auto* player = Make("Walker");
+    auto* pivot = Make("Money Stack", player, {0, 1, 0.4f});
+    auto* points = Make("Points", pivot);
+    for (int i = 0; i < 3; ++i) Make("P" + std::to_string(i), points, {0, 0.06f * static_cast<float>(i), 0});
+    auto* pile = player->AddComponent<PlayerItemsStack>();
+    pile->stackPivot = pivot;
+    pile->stackPointsRoot = points;
+    pile->offset = 0.06f;
+    auto* wallet = player->AddComponent<PlayerMoney>();
+    player->AddComponent<PlayerCharacter>();
+    world->EndBatch();
+    world->BeginTemplate();
+    auto* t = Make("Bill");
+    t->AddComponent<MoneyCollectable>();
+    world->EndTemplate();
+    Step(1);
+    // 130 on the desk shows as four bills of 25; the last carries the 55 beyond them.
+    desk->moneyPile->Restore(130, Engine::Prefab{"Bill", t});
+    const int64_t expected[] = {25, 50, 75, 130};
+    for (int64_t credited : expected) {
+        desk->PerformPlayerActionWhenReached();
+        EXPECT_EQ(wallet->Money(), credited);
+        EXPECT_EQ(desk->MoneyAmount(), 130 - credited) << "the desk keeps the rest until it is taken";
+        Step(1);
+    }
+    EXPECT_EQ(desk->MoneyCount(), 0);
+    desk->PerformPlayerActionWhenReached();
+    Step(60);
+    EXPECT_EQ(wallet->Money(), 130) << "nothing is credited twice";
+    EXPECT_EQ(pile->StackItems().size(), 3u) << "the fourth bill found the pile full and vanished into it";
+    EXPECT_FALSE(pile->IsLocked());
+    EXPECT_TRUE(pile->carryPose());
+    for (auto& bill : pile->StackItems()) EXPECT_EQ(bill->transform().parent(), &pivot->transform());
 }
 
 TEST_F(StoreWiringTest, TheDeskIsAnInteractiveObjectAndASecondDeskIsRemoved) {
