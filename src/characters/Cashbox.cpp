@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "characters/Customer.h"
 #include "characters/ICustomerShop.h"
 #include "frame/GameSettings.h"
@@ -11,6 +10,7 @@
 #include "money/PlayerMoney.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerItemsStack.h"
+#include "services/SoundSystem.h"
 #include "store/IStoreProgress.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
@@ -149,6 +149,7 @@ void Cashbox::CheckoutCustomers(bool /*playerCheckout*/) {
         if (first) {
             first = false;
             servedPass.invoke();
+            if (auto* sound = System::SoundSystem::Instance()) sound->PlaySound(System::SoundType::Cashbox);
         }
     }
 }

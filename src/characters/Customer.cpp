@@ -10,6 +10,8 @@
 #include "platform/core/Numbers.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "services/QuilloSFX.h"
+#include "services/Soundbank.h"
 
 namespace Brindlex::Gameplay {
 
@@ -322,6 +324,7 @@ Sequence Customer::MoneyDrop() {
         if (auto* d = Cashbox::Instance()) d->SendPaymentBill(from);
         co_await WaitForSeconds{pay.interval};
     }
+    Quillo::Audio::QuilloSFX::Play(System::Soundbank::Money::CASH, 1, transform().position());
     if (dropMoneyVFXPrefab) {
         auto* shop = Shop();
         if (auto* fx = world().Instantiate(*dropMoneyVFXPrefab.get(), shop ? shop->LevelRoot() : nullptr)) {

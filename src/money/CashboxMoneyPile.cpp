@@ -9,7 +9,10 @@
 #include "money/MoneyCollectable.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "services/QuilloSFX.h"
+#include "services/Soundbank.h"
 #include "store/IStoreProgress.h"
 #include "store/Shop.h"
 
@@ -116,6 +119,12 @@ Engine::Sequence CashboxMoneyPile::Collection(std::function<void(int64_t, float)
     const float flyDelay = gs ? std::max(0.0f, gs->moneyFlyDuration) : 0.0f;
     if (creditWallet && moneyAmount > 0) creditWallet(moneyAmount, flyDelay);
     SetMoneyAmount(0);
+    // However often collections start, the till rings at most once per 2 s.
+    const float now = static_cast<float>(Engine::Time::time());
+    if (now - lastSfxTime > 2.0f) {
+        Quillo::Audio::QuilloSFX::Play(System::Soundbank::Money::SFX_CASHIER, 1);
+        lastSfxTime = now;
+    }
     labelAmount_ = Engine::Money::mul(static_cast<int64_t>(MoneyCount()), BillValue::Current());
     co_await Engine::WaitUntil{[this] { return moneyToCollect.empty(); }};
     isCollectingMoney = false;

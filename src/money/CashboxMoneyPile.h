@@ -19,6 +19,7 @@ public:
     int64_t moneyAmount = 0;
     int objectsPerTick = 1;
     bool isCollectingMoney = false;
+    float lastSfxTime = 0;  // game time the till last rang
     std::vector<Engine::Ref<Engine::GameObject>> flyingMoney;
     std::vector<Engine::Ref<Engine::GameObject>> moneyStack;
     std::vector<Engine::Ref<Engine::GameObject>> moneyToCollect;

@@ -14,6 +14,8 @@
 #include "player/PlayerAnimator.h"
 #include "player/PlayerCharacter.h"
 #include "progression/PlayerProgressManager.h"
+#include "services/QuilloSFX.h"
+#include "services/Soundbank.h"
 #include "store/InteractiveObject.h"
 #include "ui/JoystickProvider.h"
 
@@ -120,6 +122,7 @@ void PlayerMover::FixedUpdate() {
         root.setPosition({p.x, 0, p.z});
         const float now = static_cast<float>(Engine::Time::time());
         if (speed > 0 && now - lastStepTime > delayStep / speed && speedMultiplier <= 1) {
+            Quillo::Audio::QuilloSFX::Play(System::Soundbank::Realistics::SFX_FOOTSTEPS, 0.12f);
             onFootstep.invoke();
             lastStepTime = now;
         }

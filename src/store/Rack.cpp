@@ -9,10 +9,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/tween/Tweens.h"
 #include "player/FlyObject.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerItemsStack.h"
+#include "services/QuilloSFX.h"
+#include "services/Soundbank.h"
+#include "services/SoundSystem.h"
 #include "store/Shop.h"
 
 namespace Brindlex::Gameplay {
@@ -233,7 +237,10 @@ Engine::Sequence Rack::Replenish() {
         if (slot && bag) {
             CreateBag(*bag, *slot);
             inventory->RemoveBag(bag);
+            if (auto* sound = System::SoundSystem::Instance()) sound->PlayRackReplenish(this);
+            Quillo::Audio::QuilloSFX::Play(System::Soundbank::Items::DROP_BAG, 1.8f, Engine::Vector3(0), currentPitch);
             currentPitch += pitchIncreaseRate;
+            Engine::Haptics::MediumImpact();
         }
         co_await Engine::WaitForSeconds{kBagInterval};
     }

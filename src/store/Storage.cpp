@@ -6,12 +6,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/Tweens.h"
 #include "player/FlyObject.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerItemsStack.h"
+#include "services/QuilloSFX.h"
+#include "services/Soundbank.h"
+#include "services/SoundSystem.h"
 #include "store/IStoreProgress.h"
 
 namespace Brindlex::Gameplay {
@@ -137,7 +141,10 @@ void Storage::HandOutBag(PlayerInventory& inv) {
     };
     fly->StartJump(Engine::Ref<Engine::GameObject>(&slot->transform().parent()->gameObject()), slot->transform().localPosition(),
                    slot->transform().localEulerAngles());
+    if (auto* sound = System::SoundSystem::Instance()) sound->PlaySound(System::SoundType::TakeBag);
+    Quillo::Audio::QuilloSFX::Play(System::Soundbank::Cartoons::POP, 1, Engine::Vector3(0), currentPitch);
     currentPitch += pitchIncreaseRate;
+    Engine::Haptics::MediumImpact();
 }
 
 } // namespace Brindlex::Gameplay

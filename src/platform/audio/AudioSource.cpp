@@ -61,6 +61,15 @@ bool AudioSource::isPlaying() const {
     return audio && voice_ && audio->IsPlaying(voice_);
 }
 
+bool AudioSource::isSounding() const {
+    if (isPlaying()) return true;
+    auto* audio = world().service<AudioSystem>();
+    if (!audio) return false;
+    for (const auto& shot : oneShots_)
+        if (audio->IsPlaying(shot.first)) return true;
+    return false;
+}
+
 void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }

@@ -24,7 +24,8 @@ public:
     void Pause();
     void UnPause();
     void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1);
-    bool isPlaying() const;
+    bool isPlaying() const;  // the main voice
+    bool isSounding() const;  // the main voice or any one-shot still in flight
     VoiceId voice() const { return voice_; }
 
     // The clip: set directly, or named by `clipName` (content/sounds/<name>.wav).
