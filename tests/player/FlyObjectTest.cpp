@@ -96,12 +96,17 @@ TEST_F(FlyObjectTest, ZeroJumpTimeIsLoggedAndLandsAtOnce) {
     auto* bill = Make("Bill");
     auto* fly = bill->AddComponent<FlyObject>();
     int landed = 0;
-    fly->OnJumpComplete += [&] { ++landed; };
+    float landedAtX = 0;
+    Engine::Ref<Engine::GameObject> billRef(bill);
+    fly->OnJumpComplete += [&] {
+        ++landed;
+        landedAtX = billRef->transform().position().x;
+    };
     fly->StartJump(target, 0.0f);
-    Step(2);
-    EXPECT_NEAR(bill->transform().position().x, 4.0f, 1e-5f);
-    Step(1);
+    Step(3);
     EXPECT_EQ(landed, 1);
+    EXPECT_NEAR(landedAtX, 4.0f, 1e-5f);
+    EXPECT_FALSE(billRef) << "a landed jump of the first kind removes the object";
     EXPECT_TRUE(log.sink().contains("jumpTime", Engine::LogLevel::Warning));
 }
 

@@ -121,7 +121,7 @@ TEST_F(StoreWiringTest, TheStorageLabelGrowsInAndShrinksAwayWithTheVisit) {
 
 TEST_F(StoreWiringTest, WithoutAStandInTheStoreSavesIntoTheProgressManager) {
     ProgressTest::TempDataFolder folder;
-    world->setService<IStoreProgress>(nullptr);
+    world->removeService<IStoreProgress>();
     world->BeginBatch();
     auto* manager = Make("PlayerProgressManager")->AddComponent<Brindlex::System::Progression::PlayerProgressManager>();
     MakeShop();

@@ -98,6 +98,8 @@ public:
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
+    template <class T> void removeService() { services_.erase(std::type_index(typeid(T))); }
+    // `s` must not be null (removeService takes a service away).
     template <class T> T& setService(std::shared_ptr<T> s) {
         T& ref = *s;
         services_[std::type_index(typeid(T))] = std::shared_ptr<void>(s, s.get());
