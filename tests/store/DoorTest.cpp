@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../frame/FrameTestWorld.h"
 #include "StoreFixture.h"
+#include "characters/Cashbox.h"
 #include "characters/Customer.h"
+#include "frame/GameBoot.h"
+#include "frame/Level.h"
 #include "money/PlayerMoney.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
@@ -23,6 +28,7 @@
 #include "player/PlayerCharacter.h"
 #include "store/CircleTrigger.h"
 #include "store/Door.h"
+#include "store/Shop.h"
 
 namespace door_test {
 
@@ -30,6 +36,14 @@ using Brindlex::Gameplay::CircleTrigger;
 using Brindlex::Gameplay::Door;
 using Engine::GameObject;
 using Engine::Vector3;
+
+// A local yaw in degrees, -180..180.
+float SignedYaw(const Engine::Transform& t) {
+    float y = t.localEulerAngles().y;
+    while (y > 180) y -= 360;
+    while (y <= -180) y += 360;
+    return y;
+}
 
 constexpr Vector3 kOutside{0, 0, -6};
 constexpr Vector3 kInDoorway{0, 0, 0};
@@ -78,13 +92,7 @@ public:  // the case tables build their objects through these
         g->AddComponent<Brindlex::Gameplay::PlayerCharacter>();
         return g;
     }
-    // The hinge's local yaw in degrees, -180..180.
-    float Yaw() const {
-        float y = hinge->transform().localEulerAngles().y;
-        while (y > 180) y -= 360;
-        while (y <= -180) y += 360;
-        return y;
-    }
+    float Yaw() const { return SignedYaw(hinge->transform()); }
     void StepSeconds(float s) { Step(static_cast<int>(std::lround(s / 0.02f))); }
 };
 
@@ -310,6 +318,63 @@ TEST_F(CircleTriggerTest, ThePlayerSteppingOnTheMarkSparklesOncePerStepForFiveSe
     Step(2);
     EXPECT_EQ(Effects(*floor), 3);
     EXPECT_EQ(Chimes(), 4);
+}
+
+// The entrance and the desk's mark as they ship, with the store played for real.
+TEST(ShippedDoor, SwingsForRealShoppersAndTheDeskMarkSparklesUnderThePlayer) {
+    FrameTestWorld s;
+    Engine::DataFolder::Set(std::filesystem::temp_directory_path() / "boutique-shipped-door-test");
+    std::filesystem::remove(Engine::DataFolder::File("progress.json"));
+    Brindlex::Utilities::GameBoot::Boot(*s.world);
+    s.sdk->FinishInit();
+    for (int i = 0; i < 600 && !(Brindlex::Gameplay::Level::Exists() && Brindlex::Gameplay::Shop::Instance() &&
+                                 Brindlex::Gameplay::Cashbox::Instance());
+         ++i)
+        s.Step();
+    s.Step(5);
+    Engine::ScopedLogCapture log;
+    std::vector<Door*> doors;
+    for (const char* leaf : {"/Level/Shop Front/Door/Left Leaf", "/Level/Shop Front/Door/Right Leaf"}) {
+        auto* g = s.world->Find(leaf);
+        ASSERT_NE(g, nullptr) << leaf;
+        auto* d = g->GetComponent<Door>();
+        ASSERT_NE(d, nullptr) << leaf;
+        ASSERT_TRUE(d->anchor) << leaf;
+        EXPECT_NEAR(SignedYaw(d->anchor->transform()), 0.0f, 1e-3f) << "shut while nobody is about";
+        doors.push_back(d);
+    }
+
+    // The player on the desk's serving mark.
+    auto* mark = s.world->Find("/Level/Cash Desk/Glow Circle");
+    ASSERT_NE(mark, nullptr);
+    auto* circle = mark->GetComponent<CircleTrigger>();
+    ASSERT_NE(circle, nullptr);
+    ASSERT_TRUE(circle->particlesPrefab && circle->particlesRoot);
+    auto* player = Brindlex::Gameplay::PlayerCharacter::Instance();
+    ASSERT_NE(player, nullptr);
+    player->transform().setPosition(mark->transform().position());
+    s.Step(3);
+    EXPECT_EQ(circle->particlesRoot->transform().children().size(), 1u) << "one effect under the mark";
+    s.StepSeconds(5.1f);
+    EXPECT_EQ(circle->particlesRoot->transform().children().size(), 0u) << "the effect was removed";
+
+    s.Tap();
+    Brindlex::Gameplay::Shop::Instance()->SetRoundInProgress(true);
+    bool opened = false, shutAgain = false;
+    for (int i = 0; i < 60 * 90 && !shutAgain; ++i) {
+        s.Step();
+        bool allOpen = true, allShut = true;
+        for (auto* d : doors) {
+            const float y = SignedYaw(d->anchor->transform());
+            allOpen = allOpen && std::fabs(y - d->angle) < 0.01f && !d->unitsInTrigger.empty();
+            allShut = allShut && std::fabs(y) < 0.01f && d->unitsInTrigger.empty();
+        }
+        opened = opened || allOpen;
+        shutAgain = opened && allShut;
+    }
+    EXPECT_TRUE(opened) << "a shopper walking in swings both leaves open";
+    EXPECT_TRUE(shutAgain) << "and they shut behind the shoppers";
+    EXPECT_EQ(log.sink().count(Engine::LogLevel::Error), 0);
 }
 
 } // namespace door_test
