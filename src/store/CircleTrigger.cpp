@@ -1,10 +1,10 @@
 #include "store/CircleTrigger.h"
 
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerCharacter.h"
+#include "services/QuilloSFX.h"
 
 namespace Brindlex::Gameplay {
 
@@ -30,8 +30,7 @@ void CircleTrigger::OnTriggerExit(Engine::Collider& other) {
 
 void CircleTrigger::Sparkle() {
     if (!particlesPrefab) return;
-    auto& audio = Engine::AudioSystem::Of(world());
-    audio.PlayOneShot(audio.GetClip(kSound), Engine::AudioGroup::SFX, 1.0f);
+    Quillo::Audio::QuilloSFX::Play(kSound, 1);
     if (cashboxCircle) Engine::Haptics::Selection();
     Engine::Transform* root = particlesRoot ? &particlesRoot->transform() : &transform();
     if (auto* fx = world().Instantiate(*particlesPrefab.get(), root)) {

@@ -26,6 +26,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "player/PlayerCharacter.h"
+#include "services/QuilloSFX.h"
 #include "store/CircleTrigger.h"
 #include "store/Door.h"
 #include "store/Shop.h"
@@ -232,6 +233,15 @@ protected:
 
     void SetUp() override {
         DoorTest::SetUp();
+        // The chime goes through the game's sound effects, registered as shipped.
+        Engine::Resources::SetOverride("Settings/SoundRegisters/Marks.json", R"({"type": "QuilloSFX_SoundRegister",
+            "registeredSFX": [{"ID": "SFX_Crystals", "clip": "SFX_Crystals", "minRandomPitch": 1, "maxRandomPitch": 1}]})");
+        world->BeginBatch();
+        auto* sounds = Make("QuilloSFX");
+        auto* sfx = sounds->AddComponent<Quillo::Audio::QuilloSFX>();
+        sfx->soundRegisters = {"Settings/SoundRegisters/Marks"};
+        sfx->AS_SFX.reset(Make("AS_SFX", sounds)->AddComponent<Engine::AudioSource>());
+        world->EndBatch();
         previousHaptics = Engine::Haptics::SetBackend(haptics);
         hapticsWereOn = Engine::Haptics::enabled();
         Engine::Haptics::SetEnabled(true);

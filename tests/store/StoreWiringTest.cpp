@@ -38,6 +38,17 @@ protected:
         }
         return g;
     }
+    // A store whose bills are worth 25 and a desk with four drop points.
+    Cashbox* MakeStoreWithDesk() {
+        Make("Level")->AddComponent<Level>()->moneyAmountPerObject = 25;
+        MakeShop();
+        auto* deskObject = Make("Cashbox", nullptr, {0, 0, 3});
+        auto* drops = Make("Drops", deskObject);
+        for (int i = 0; i < 4; ++i) Make("D" + std::to_string(i), drops, {0.2f * static_cast<float>(i), 1, 0});
+        auto* desk = deskObject->AddComponent<Cashbox>();
+        desk->moneyDropPointsRoot = drops;
+        return desk;
+    }
 };
 
 TEST_F(StoreWiringTest, TheRoundStartingRaisesTheShopperLimitOncePerStockedRack) {
@@ -141,14 +152,7 @@ TEST_F(StoreWiringTest, WithoutAStandInTheStoreSavesIntoTheProgressManager) {
 
 TEST_F(StoreWiringTest, ThePlayerAtTheDeskCollectsThePileIntoTheWallet) {
     world->BeginBatch();
-    auto* level = Make("Level")->AddComponent<Level>();
-    level->moneyAmountPerObject = 25;
-    MakeShop();
-    auto* deskObject = Make("Cashbox", nullptr, {0, 0, 3});
-    auto* drops = Make("Drops", deskObject);
-    for (int i = 0; i < 4; ++i) Make("D" + std::to_string(i), drops, {0.2f * static_cast<float>(i), 1, 0});
-    auto* desk = deskObject->AddComponent<Cashbox>();
-    desk->moneyDropPointsRoot = drops;
+    Cashbox* desk = MakeStoreWithDesk();
     auto* player = MakeWalker("Walker", {0, 0, 0}, true);
     world->EndBatch();
     world->BeginTemplate();
@@ -174,13 +178,7 @@ TEST_F(StoreWiringTest, WithTheCarriedStackOnTheDeskHandsItsBillsToThePileOneAFr
     settings.insert(1, R"("moneyStack": true, )");
     Boot(settings);
     world->BeginBatch();
-    Make("Level")->AddComponent<Level>()->moneyAmountPerObject = 25;
-    MakeShop();
-    auto* deskObject = Make("Cashbox", nullptr, {0, 0, 3});
-    auto* drops = Make("Drops", deskObject);
-    for (int i = 0; i < 4; ++i) Make("D" + std::to_string(i), drops, {0.2f * static_cast<float>(i), 1, 0});
-    auto* desk = deskObject->AddComponent<Cashbox>();
-    desk->moneyDropPointsRoot = drops;
+    Cashbox* desk = MakeStoreWithDesk();
     auto* player = Make("Walker");
     auto* pivot = Make("Money Stack", player, {0, 1, 0.4f});
     auto* points = Make("Points", pivot);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -115,7 +116,9 @@ struct Builder {
         return cur ? &cur->gameObject() : nullptr;
     }
 
-    void readComponent(GameObject* g, const Json& cj) {
+    // `seen` counts the components of each type this object's list has named so
+    // far, so a second entry of a type is a second component, not the first again.
+    void readComponent(GameObject* g, const Json& cj, std::map<std::string, int>& seen) {
         if (!cj.is_object()) {
             ctx.error("components", std::string("expected an object, found ") + jsonKindName(cj));
             return;
@@ -131,10 +134,12 @@ struct Builder {
             return;
         }
         ctx.component = type;
-        // A template instance may already carry the component: then this overrides its fields.
+        // A template instance may already carry the component: then the n-th entry of a
+        // type overrides the fields of the n-th such component, and later ones are added.
         Component* c = nullptr;
+        int skip = seen[type]++;
         for (auto& existing : g->components())
-            if (existing->typeName() == type) { c = existing.get(); break; }
+            if (existing->typeName() == type && skip-- == 0) { c = existing.get(); break; }
         if (!c) c = g->AddComponent(info->create());
         Json fields = cj;
         fields.erase("type");
@@ -211,8 +216,10 @@ struct Builder {
         if (readVec(oj, "scale", v)) g->transform().setLocalScale(v);
         if (oj.contains("components")) {
             if (!oj["components"].is_array()) ctx.error("components", "expected an array");
-            else
-                for (auto& cj : oj["components"]) readComponent(g, cj);
+            else {
+                std::map<std::string, int> seen;
+                for (auto& cj : oj["components"]) readComponent(g, cj, seen);
+            }
         }
         if (oj.contains("children")) {
             if (!oj["children"].is_array()) ctx.error("children", "expected an array");

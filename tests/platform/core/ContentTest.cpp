@@ -70,12 +70,13 @@ TEST_F(ContentFixture, SceneFileBuildsObjectsFieldsAndReferences) {
           {"type": "Sign", "text": "hello", "size": 2.5, "count": 3, "mood": "Angry", "offset": [1, 2, 3],
            "tint": "#ff8000", "target": "..", "other": "/Door", "spawn": "Bag"}]}]},
       {"name": "Door", "active": false, "layer": 4, "tag": "Exit", "components": [{"type": "Sign", "enabled": false}]},
-      {"name": "Bag 1", "template": "Bag", "position": [5, 0, 0], "components": [{"type": "Sign", "count": 9}]}
+      {"name": "Bag 1", "template": "Bag", "position": [5, 0, 0], "components": [{"type": "Sign", "count": 9}]},
+      {"name": "Bag 2", "template": "Bag", "components": [{"type": "Sign", "count": 1}, {"type": "Sign", "text": "second"}]}
     ]})");
     ScopedLogCapture cap;
     auto result = SceneLoader::Build(w, doc, "test.json");
     EXPECT_EQ(result.errors, 0) << (cap.sink().lines.empty() ? "" : cap.sink().lines[0].message);
-    ASSERT_EQ(result.roots.size(), 3u);
+    ASSERT_EQ(result.roots.size(), 4u);
     auto* rack = w.Find("/Store/Rack");
     ASSERT_NE(rack, nullptr);
     auto* s = rack->GetComponent<Sign>();
@@ -97,6 +98,12 @@ TEST_F(ContentFixture, SceneFileBuildsObjectsFieldsAndReferences) {
     EXPECT_EQ(bag1->GetComponent<Sign>()->text, "bag");  // from the template
     EXPECT_EQ(bag1->GetComponent<Sign>()->count, 9);     // overridden by the scene
     EXPECT_EQ(bag1->GetComponents<Sign>().size(), 1u);
+    // Two entries of one type are two components: the first overrides the template's, the second is added.
+    auto bag2Signs = result.roots[3]->GetComponents<Sign>();
+    ASSERT_EQ(bag2Signs.size(), 2u);
+    EXPECT_EQ(bag2Signs[0]->text, "bag");
+    EXPECT_EQ(bag2Signs[0]->count, 1);
+    EXPECT_EQ(bag2Signs[1]->text, "second");
     Vector3 p = rack->transform().position();
     EXPECT_FLOAT_EQ(p.x, 1);
     EXPECT_FLOAT_EQ(p.z, 2);
