@@ -11,6 +11,8 @@
 #include "platform/core/World.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/WorldLabel.h"
 #include "player/FlyObject.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerItemsStack.h"
@@ -24,7 +26,8 @@ namespace Brindlex::Gameplay {
 void Rack::Fields(Engine::FieldList<Rack>& f) {
     InteractiveFields(f);
     f("emptyAtStart", &Rack::emptyAtStart)("assistantsPosition", &Rack::assistantsPosition)(
-        "labelTransform", &Rack::labelTransform)("labelShownTime", &Rack::labelShownTime)("itemsRoots", &Rack::itemsRoots)(
+        "labelTransform", &Rack::labelTransform)("labelText", &Rack::labelText)("labelTextSize", &Rack::labelTextSize)(
+        "labelShownTime", &Rack::labelShownTime)("itemsRoots", &Rack::itemsRoots)(
         "scaleRoot", &Rack::scaleRoot)("exclamationLabel", &Rack::exclamationLabel)(
         "animationDuration", &Rack::animationDuration)("inventory", &Rack::inventory)(
         "pitchIncreaseRate", &Rack::pitchIncreaseRate)("pitchDecreaseRate", &Rack::pitchDecreaseRate);
@@ -37,7 +40,22 @@ bool Holds(const std::vector<Engine::Ref<Engine::GameObject>>& v, const Engine::
     return std::any_of(v.begin(), v.end(), [&](auto& r) { return r.get() == g; });
 }
 Engine::Transform* LevelRoot() { return Level::Instance() ? &Level::Instance()->transform() : nullptr; }
+constexpr float kSmallestLabelPixels = 4;  // smaller than this, a label is a smudge: not drawn
+constexpr float kLargestLabelPixels = 256;
 } // namespace
+
+void FitWorldLabel(Engine::WorldLabel& label, float height) {
+    auto* ui = label.world().service<Engine::UiSystem>();
+    const Engine::Transform& t = label.transform();
+    Engine::Vector2 low, high;
+    if (!ui || !(height > 0) || !ui->WorldToScreen(t.TransformPoint({0, -0.5f * height, 0}), low) ||
+        !ui->WorldToScreen(t.TransformPoint({0, 0.5f * height, 0}), high))
+        return;
+    // Whole pixels: the glyph atlas keeps one raster per pixel size.
+    const float pixels = std::min(std::round(glm::distance(low, high)), kLargestLabelPixels);
+    if (pixels >= kSmallestLabelPixels) label.fontSize = pixels;
+    label.setEnabled(pixels >= kSmallestLabelPixels);
+}
 
 void Rack::Awake() {
     items.clear();
@@ -136,6 +154,10 @@ void Rack::Update() {
     if (currentPitch > kBasePitch) currentPitch -= pitchDecreaseRate * dt;
 }
 
+void Rack::LateUpdate() {
+    if (auto* text = labelText.get()) FitWorldLabel(*text, labelTextSize);
+}
+
 void Rack::ShowLabel() {
     if (auto* label = labelTransform.get(); label && shownTime_ <= 0) {
         Engine::TweenManager::Of(world()).Kill(&label->transform());
@@ -153,7 +175,8 @@ void Rack::PerformPlayerActionWhenReached() {
 }
 
 void Rack::UpdateLabel() {
-    labelText_ = std::to_string(ItemsLeft()) + "/" + std::to_string(items.size());
+    labelCaption_ = std::to_string(ItemsLeft()) + "/" + std::to_string(items.size());
+    if (auto* text = labelText.get()) text->text = labelCaption_;
     SwitchExclamationLabelState(IsEmpty());
 }
 

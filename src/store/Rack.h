@@ -12,7 +12,16 @@
 #include "store/IBuildable.h"
 #include "store/InteractiveObject.h"
 
+namespace Engine { class WorldLabel; }
+
 namespace Brindlex::Gameplay {
+
+// Sizes a world label (drawn in screen pixels) so its letters are `height` units
+// tall in its own object's space as the main camera sees them, so the text keeps
+// to the plate behind it at any window size and grows and shrinks with its
+// object's scale. Below a few pixels it is switched off. Without a projector
+// (headless worlds) it is left as it is.
+void FitWorldLabel(Engine::WorldLabel& label, float height);
 
 class Customer;
 class PlayerInventory;
@@ -22,6 +31,8 @@ public:
     bool emptyAtStart = false;
     Engine::Ref<Engine::GameObject> assistantsPosition;
     Engine::Ref<Engine::GameObject> labelTransform;
+    Engine::Ref<Engine::WorldLabel> labelText;  // the goods against slots, drawn over the label's plate
+    float labelTextSize = 0.5f;                 // letter size of labelText in its object's units
     float labelShownTime = 1.5f;
     std::vector<Engine::Ref<Engine::GameObject>> itemsRoots;  // only the first is used
     Engine::Ref<Engine::GameObject> scaleRoot;
@@ -42,7 +53,8 @@ public:
     int ItemsLeft() const;
     int Shortage() const;
     Engine::GameObject* AssistantsPosition() const { return assistantsPosition.get(); }
-    const std::string& labelText() const { return labelText_; }
+    // "{shown}/{slots}", as labelText shows it.
+    const std::string& labelCaption() const { return labelCaption_; }
     bool countedInShopLimit() const { return counted_; }
 
     // The shopper that claimed this rack. Claims are kept as components so this
@@ -74,6 +86,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
+    void LateUpdate() override;
 
     static void Fields(Engine::FieldList<Rack>& f);
 
@@ -92,7 +105,7 @@ private:
     Engine::Ref<Engine::Component> customer_;
     std::vector<Engine::Ref<Engine::GameObject>> itemsToEnable;
     std::vector<Engine::Vector3> slotScales_;
-    std::string labelText_;
+    std::string labelCaption_;
     Engine::Vector3 defaultLabelScale_{1};
     Engine::Vector3 exclamationLabelScale_{1};
     float shownTime_ = 0;

@@ -9,6 +9,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/WorldLabel.h"
 #include "player/FlyObject.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerInventory.h"
@@ -17,12 +18,14 @@
 #include "services/Soundbank.h"
 #include "services/SoundSystem.h"
 #include "store/IStoreProgress.h"
+#include "store/Rack.h"
 
 namespace Brindlex::Gameplay {
 
 void Storage::Fields(Engine::FieldList<Storage>& f) {
     f("itemSpawnPoint", &Storage::itemSpawnPoint)("assistantSpotsRoot", &Storage::assistantSpotsRoot)(
-        "capacityText", &Storage::capacityText)("inventory", &Storage::inventory)("pitchIncreaseRate", &Storage::pitchIncreaseRate);
+        "capacityText", &Storage::capacityText)("capacityTextSize", &Storage::capacityTextSize)("inventory", &Storage::inventory)(
+        "pitchIncreaseRate", &Storage::pitchIncreaseRate);
 }
 
 BOUTIQUE_COMPONENT(Storage)
@@ -59,6 +62,16 @@ PlayerInventory* Storage::Inventory() {
 void Storage::WriteLabel() {
     auto* inv = Inventory();
     labelText_ = inv ? std::to_string(inv->ItemsCount()) + "/" + std::to_string(inv->Capacity()) : "0/0";
+    if (auto* text = CapacityLabel()) text->text = labelText_;
+}
+
+Engine::WorldLabel* Storage::CapacityLabel() const {
+    return capacityText ? capacityText->GetComponentInChildren<Engine::WorldLabel>(true) : nullptr;
+}
+
+void Storage::LateUpdate() {
+    if (!capacityText || !capacityText->activeInHierarchy()) return;
+    if (auto* text = CapacityLabel()) FitWorldLabel(*text, capacityTextSize);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 
+namespace Engine { class WorldLabel; }
+
 namespace Brindlex::Gameplay {
 
 class PlayerInventory;
@@ -17,7 +19,8 @@ class Storage : public Engine::Component {
 public:
     Engine::Ref<Engine::GameObject> itemSpawnPoint;
     Engine::Ref<Engine::GameObject> assistantSpotsRoot;
-    Engine::Ref<Engine::GameObject> capacityText;  // the "{0}/{1}" label object
+    Engine::Ref<Engine::GameObject> capacityText;  // the "{0}/{1}" label object; the text is the WorldLabel in it
+    float capacityTextSize = 0.5f;                 // letter size of that text in its object's units
     Engine::Ref<PlayerInventory> inventory;        // the player's bags; found in the world when unset
     float cooldown = 0;
     bool playerIsInRange = false;
@@ -50,6 +53,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
     static void Fields(Engine::FieldList<Storage>& f);
 
@@ -57,6 +61,7 @@ private:
     PlayerInventory* Inventory();
     void HandOutBag(PlayerInventory& inv);
     void WriteLabel();
+    Engine::WorldLabel* CapacityLabel() const;
 
     static inline float itemTakeCooldown_ = kFallbackTakeTime;
     static inline float pitchDecreaseRate_ = 0.1f / kFallbackTakeTime;

@@ -5,6 +5,8 @@
 #include "StoreScene.h"
 #include "money/MoneyCollectable.h"
 #include "platform/core/Random.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/WorldLabel.h"
 #include "player/PlayerItemsStack.h"
 
 using Brindlex::Gameplay::Rack;
@@ -41,7 +43,7 @@ TEST_F(RackTest, BagsFlyOntoEmptySlotsEightyMillisecondsApart) {
         EXPECT_LE(leftAt[i] - leftAt[i - 1], 0.09 + 1e-6);
     }
     EXPECT_TRUE(rack->IsFull());
-    EXPECT_EQ(rack->labelText(), "5/5");
+    EXPECT_EQ(rack->labelCaption(), "5/5");
 }
 
 TEST_F(RackTest, SlotOfAGoodStillInFlightCountsAsTaken) {
@@ -121,7 +123,7 @@ TEST_F(RackTest, InstantReplenishPartialShowsTheFirstHiddenSlotsWithTheirDelays)
     rack->items[4]->SetActive(false);
     rack->InstantReplenishPartial(2);
     EXPECT_TRUE(rack->IsFull());
-    EXPECT_EQ(rack->labelText(), "5/5");
+    EXPECT_EQ(rack->labelCaption(), "5/5");
     Step(7, 0.02f);  // 0.14 s: slot 1 (delay 0.15) has not begun to grow
     EXPECT_EQ(rack->items[1]->transform().localScale().x, 0.0f);
     Step(10, 0.02f);  // 0.34 s
@@ -129,6 +131,57 @@ TEST_F(RackTest, InstantReplenishPartialShowsTheFirstHiddenSlotsWithTheirDelays)
     EXPECT_EQ(rack->items[4]->transform().localScale().x, 0.0f) << "slot 4 waits 0.6 s";
     Step(60, 0.02f);
     EXPECT_NEAR(rack->items[4]->transform().localScale().x, 1.0f, 1e-6f);
+}
+
+TEST_F(RackTest, TheLabelReadsGoodsAgainstSlotsAndStaysUpAWhileAfterThePlayerLeaves) {
+    world->BeginBatch();
+    MakeShop();
+    auto* rack = MakeRack("Rack 1", 4, /*emptyAtStart*/ true);
+    MakePlayer(4);
+    auto* label = Make("Label", &rack->gameObject(), {0, 2, 0});
+    label->transform().setLocalScale(Engine::Vector3(2));
+    auto* text = Make("Text", label)->AddComponent<Engine::WorldLabel>();
+    auto* sign = Make("Exclamation", &rack->gameObject(), {0, 3, 0});
+    auto* shopper = Make("Shopper", nullptr, {0, 0, 2});
+    std::vector<Engine::Ref<Engine::GameObject>> shopperBags;
+    for (int i = 0; i < 2; ++i) {
+        shopperBags.emplace_back(Make("ShopperBag" + std::to_string(i), shopper));
+        shopperBags.back()->SetActive(false);
+    }
+    rack->labelTransform = label;
+    rack->labelText = text;
+    rack->labelTextSize = 0.5f;
+    rack->labelShownTime = 1.0f;
+    rack->exclamationLabel = sign;
+    world->EndBatch();
+    // A camera straight down the z axis: 100 pixels per unit.
+    world->service<Engine::UiSystem>()->setWorldToScreen([](const Engine::Vector3& p, Engine::Vector2& s) {
+        s = {p.x * 100, p.y * 100};
+        return true;
+    });
+    Step(1);
+    EXPECT_EQ(text->text, "0/4");
+    EXPECT_TRUE(sign->activeSelf()) << "an empty rack shows its sign";
+    EXPECT_FALSE(text->enabled()) << "hidden until the player comes near";
+
+    for (int i = 0; i < 3; ++i) inventory->AddItem();
+    rack->PerformPlayerActionWhenReached();  // t = 0, the last time in reach
+    Step(25);                                // 0.5 s: the three goods landed, the label has grown
+    EXPECT_EQ(text->text, "3/4");
+    EXPECT_TRUE(text->enabled());
+    EXPECT_FLOAT_EQ(text->fontSize, 100.0f) << "0.5 units at the label's scale of 2, seen at 100 px a unit";
+
+    rack->StartSequence(rack->TakeItems(shopperBags));
+    Step(20);  // 0.9 s
+    EXPECT_EQ(text->text, "1/4");
+    EXPECT_FALSE(sign->activeSelf());
+    EXPECT_TRUE(text->enabled()) << "still within the shown time";
+    EXPECT_FLOAT_EQ(label->transform().localScale().x, 2.0f);
+
+    Step(25);  // 1.4 s: 1 s shown, then 0.3 s shrinking
+    EXPECT_FLOAT_EQ(label->transform().localScale().x, 0.0f);
+    EXPECT_FALSE(text->enabled()) << "a label shrunk away draws nothing";
+    EXPECT_EQ(text->text, "1/4");
 }
 
 } // namespace

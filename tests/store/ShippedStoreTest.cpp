@@ -13,6 +13,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshPath.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/WorldLabel.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerCharacter.h"
 #include "store/Rack.h"
@@ -64,6 +65,30 @@ TEST(ShippedStore, TheCharacterStartsInsideAndTheStoreHasItsPieces) {
     EXPECT_NE(s.world->Find("/Level/Storage")->GetComponent<Storage>(), nullptr);
     EXPECT_GT(Cashbox::Instance()->moneyPile->DropPointCount(), 10);
     EXPECT_EQ(PlayerCharacter::Instance()->Inventory()->bags.size(), 8u);
+}
+
+TEST(ShippedStore, EveryRackAndTheStorageHaveALabelToRead) {
+    ShippedStore s;
+    auto dark = [](const Engine::Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b < 0.4f; };  // on a white plate
+    auto racks = s.world->FindObjectsOfType<Rack>();
+    ASSERT_GE(racks.size(), 6u);
+    for (auto* r : racks) {
+        SCOPED_TRACE(r->gameObject().name());
+        ASSERT_TRUE(r->labelTransform);
+        ASSERT_TRUE(r->labelText) << "the label has no text";
+        EXPECT_TRUE(r->labelText->transform().IsChildOf(&r->labelTransform->transform())) << "the text grows and shrinks with its plate";
+        ASSERT_FALSE(r->items.empty());
+        EXPECT_EQ(r->labelText->text, std::to_string(r->ItemsLeft()) + "/" + std::to_string(r->items.size()));
+        EXPECT_GT(r->labelTextSize, 0.0f);
+        EXPECT_TRUE(dark(r->labelText->color));
+        EXPECT_TRUE(r->exclamationLabel);
+    }
+    auto* storage = s.world->Find("/Level/Storage")->GetComponent<Storage>();
+    ASSERT_TRUE(storage->capacityText);
+    auto* text = storage->capacityText->GetComponentInChildren<Engine::WorldLabel>(true);
+    ASSERT_NE(text, nullptr) << "the storage's label has no text";
+    EXPECT_TRUE(dark(text->color));
+    EXPECT_GT(storage->capacityTextSize, 0.0f);
 }
 
 TEST(ShippedStore, ShoppersComeInTakeGoodsAndQueueAtTheDesk) {

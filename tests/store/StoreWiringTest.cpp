@@ -13,6 +13,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/WorldLabel.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerItemsStack.h"
 #include "progression/PlayerPrefsHolder.h"
@@ -110,12 +111,15 @@ TEST_F(StoreWiringTest, TheStorageLabelGrowsInAndShrinksAwayWithTheVisit) {
     auto* storage = zone->AddComponent<Storage>();
     auto* label = Make("Label", zone, {0, 2, 0});
     label->transform().setLocalScale(Engine::Vector3(2));
+    auto* text = Make("Text", label)->AddComponent<Engine::WorldLabel>();
     storage->capacityText = label;
     world->EndBatch();
     Step(1);
     ASSERT_FALSE(label->activeSelf());
+    inventory->AddItem();
     storage->OnPlayerEnter();
     EXPECT_TRUE(label->activeSelf());
+    EXPECT_EQ(text->text, "1/3") << "the bags carried against the bag slots";
     EXPECT_FLOAT_EQ(label->transform().localScale().x, 0.0f);
     Step(5, 0.02f);
     const float midway = label->transform().localScale().x;
