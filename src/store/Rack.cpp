@@ -11,7 +11,6 @@
 #include "platform/core/World.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/UiSystem.h"
 #include "platform/ui/WorldLabel.h"
 #include "player/FlyObject.h"
 #include "player/PlayerInventory.h"
@@ -26,7 +25,7 @@ namespace Brindlex::Gameplay {
 void Rack::Fields(Engine::FieldList<Rack>& f) {
     InteractiveFields(f);
     f("emptyAtStart", &Rack::emptyAtStart)("assistantsPosition", &Rack::assistantsPosition)(
-        "labelTransform", &Rack::labelTransform)("labelText", &Rack::labelText)("labelTextSize", &Rack::labelTextSize)(
+        "labelTransform", &Rack::labelTransform)("labelText", &Rack::labelText)(
         "labelShownTime", &Rack::labelShownTime)("itemsRoots", &Rack::itemsRoots)(
         "scaleRoot", &Rack::scaleRoot)("exclamationLabel", &Rack::exclamationLabel)(
         "animationDuration", &Rack::animationDuration)("inventory", &Rack::inventory)(
@@ -40,22 +39,7 @@ bool Holds(const std::vector<Engine::Ref<Engine::GameObject>>& v, const Engine::
     return std::any_of(v.begin(), v.end(), [&](auto& r) { return r.get() == g; });
 }
 Engine::Transform* LevelRoot() { return Level::Instance() ? &Level::Instance()->transform() : nullptr; }
-constexpr float kSmallestLabelPixels = 4;  // smaller than this, a label is a smudge: not drawn
-constexpr float kLargestLabelPixels = 256;
 } // namespace
-
-void FitWorldLabel(Engine::WorldLabel& label, float height) {
-    auto* ui = label.world().service<Engine::UiSystem>();
-    const Engine::Transform& t = label.transform();
-    Engine::Vector2 low, high;
-    if (!ui || !(height > 0) || !ui->WorldToScreen(t.TransformPoint({0, -0.5f * height, 0}), low) ||
-        !ui->WorldToScreen(t.TransformPoint({0, 0.5f * height, 0}), high))
-        return;
-    // Whole pixels: the glyph atlas keeps one raster per pixel size.
-    const float pixels = std::min(std::round(glm::distance(low, high)), kLargestLabelPixels);
-    if (pixels >= kSmallestLabelPixels) label.fontSize = pixels;
-    label.setEnabled(pixels >= kSmallestLabelPixels);
-}
 
 void Rack::Awake() {
     items.clear();
@@ -152,10 +136,6 @@ void Rack::Update() {
         }
     }
     if (currentPitch > kBasePitch) currentPitch -= pitchDecreaseRate * dt;
-}
-
-void Rack::LateUpdate() {
-    if (auto* text = labelText.get()) FitWorldLabel(*text, labelTextSize);
 }
 
 void Rack::ShowLabel() {

@@ -16,13 +16,6 @@ namespace Engine { class WorldLabel; }
 
 namespace Brindlex::Gameplay {
 
-// Sizes a world label (drawn in screen pixels) so its letters are `height` units
-// tall in its own object's space as the main camera sees them, so the text keeps
-// to the plate behind it at any window size and grows and shrinks with its
-// object's scale. Below a few pixels it is switched off. Without a projector
-// (headless worlds) it is left as it is.
-void FitWorldLabel(Engine::WorldLabel& label, float height);
-
 class Customer;
 class PlayerInventory;
 
@@ -32,7 +25,6 @@ public:
     Engine::Ref<Engine::GameObject> assistantsPosition;
     Engine::Ref<Engine::GameObject> labelTransform;
     Engine::Ref<Engine::WorldLabel> labelText;  // the goods against slots, drawn over the label's plate
-    float labelTextSize = 0.5f;                 // letter size of labelText in its object's units
     float labelShownTime = 1.5f;
     std::vector<Engine::Ref<Engine::GameObject>> itemsRoots;  // only the first is used
     Engine::Ref<Engine::GameObject> scaleRoot;
@@ -86,7 +78,6 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
-    void LateUpdate() override;
 
     static void Fields(Engine::FieldList<Rack>& f);
 

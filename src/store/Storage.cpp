@@ -24,7 +24,7 @@ namespace Brindlex::Gameplay {
 
 void Storage::Fields(Engine::FieldList<Storage>& f) {
     f("itemSpawnPoint", &Storage::itemSpawnPoint)("assistantSpotsRoot", &Storage::assistantSpotsRoot)(
-        "capacityText", &Storage::capacityText)("capacityTextSize", &Storage::capacityTextSize)("inventory", &Storage::inventory)(
+        "capacityText", &Storage::capacityText)("inventory", &Storage::inventory)(
         "pitchIncreaseRate", &Storage::pitchIncreaseRate);
 }
 
@@ -67,11 +67,6 @@ void Storage::WriteLabel() {
 
 Engine::WorldLabel* Storage::CapacityLabel() const {
     return capacityText ? capacityText->GetComponentInChildren<Engine::WorldLabel>(true) : nullptr;
-}
-
-void Storage::LateUpdate() {
-    if (!capacityText || !capacityText->activeInHierarchy()) return;
-    if (auto* text = CapacityLabel()) FitWorldLabel(*text, capacityTextSize);
 }
 
 namespace {

@@ -20,7 +20,6 @@ public:
     Engine::Ref<Engine::GameObject> itemSpawnPoint;
     Engine::Ref<Engine::GameObject> assistantSpotsRoot;
     Engine::Ref<Engine::GameObject> capacityText;  // the "{0}/{1}" label object; the text is the WorldLabel in it
-    float capacityTextSize = 0.5f;                 // letter size of that text in its object's units
     Engine::Ref<PlayerInventory> inventory;        // the player's bags; found in the world when unset
     float cooldown = 0;
     bool playerIsInRange = false;
@@ -53,7 +52,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void LateUpdate() override;
 
     static void Fields(Engine::FieldList<Storage>& f);
 

@@ -150,7 +150,7 @@ TEST_F(RackTest, TheLabelReadsGoodsAgainstSlotsAndStaysUpAWhileAfterThePlayerLea
     }
     rack->labelTransform = label;
     rack->labelText = text;
-    rack->labelTextSize = 0.5f;
+    text->worldHeight = 0.5f;
     rack->labelShownTime = 1.0f;
     rack->exclamationLabel = sign;
     world->EndBatch();
@@ -162,25 +162,25 @@ TEST_F(RackTest, TheLabelReadsGoodsAgainstSlotsAndStaysUpAWhileAfterThePlayerLea
     Step(1);
     EXPECT_EQ(text->text, "0/4");
     EXPECT_TRUE(sign->activeSelf()) << "an empty rack shows its sign";
-    EXPECT_FALSE(text->enabled()) << "hidden until the player comes near";
+    auto& ui = *world->service<Engine::UiSystem>();
+    EXPECT_EQ(text->PixelSize(ui), 0.0f) << "hidden until the player comes near";
 
     for (int i = 0; i < 3; ++i) inventory->AddItem();
     rack->PerformPlayerActionWhenReached();  // t = 0, the last time in reach
     Step(25);                                // 0.5 s: the three goods landed, the label has grown
     EXPECT_EQ(text->text, "3/4");
-    EXPECT_TRUE(text->enabled());
-    EXPECT_FLOAT_EQ(text->fontSize, 100.0f) << "0.5 units at the label's scale of 2, seen at 100 px a unit";
+    EXPECT_FLOAT_EQ(text->PixelSize(ui), 100.0f) << "0.5 units at the label's scale of 2, seen at 100 px a unit";
 
     rack->StartSequence(rack->TakeItems(shopperBags));
     Step(20);  // 0.9 s
     EXPECT_EQ(text->text, "1/4");
     EXPECT_FALSE(sign->activeSelf());
-    EXPECT_TRUE(text->enabled()) << "still within the shown time";
+    EXPECT_GT(text->PixelSize(ui), 0.0f) << "still within the shown time";
     EXPECT_FLOAT_EQ(label->transform().localScale().x, 2.0f);
 
     Step(25);  // 1.4 s: 1 s shown, then 0.3 s shrinking
     EXPECT_FLOAT_EQ(label->transform().localScale().x, 0.0f);
-    EXPECT_FALSE(text->enabled()) << "a label shrunk away draws nothing";
+    EXPECT_EQ(text->PixelSize(ui), 0.0f) << "a label shrunk away draws nothing";
     EXPECT_EQ(text->text, "1/4");
 }
 

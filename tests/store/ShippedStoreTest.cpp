@@ -79,7 +79,7 @@ TEST(ShippedStore, EveryRackAndTheStorageHaveALabelToRead) {
         EXPECT_TRUE(r->labelText->transform().IsChildOf(&r->labelTransform->transform())) << "the text grows and shrinks with its plate";
         ASSERT_FALSE(r->items.empty());
         EXPECT_EQ(r->labelText->text, std::to_string(r->ItemsLeft()) + "/" + std::to_string(r->items.size()));
-        EXPECT_GT(r->labelTextSize, 0.0f);
+        EXPECT_GT(r->labelText->worldHeight, 0.0f) << "the text grows and shrinks with its plate";
         EXPECT_TRUE(dark(r->labelText->color));
         EXPECT_TRUE(r->exclamationLabel);
     }
@@ -88,7 +88,7 @@ TEST(ShippedStore, EveryRackAndTheStorageHaveALabelToRead) {
     auto* text = storage->capacityText->GetComponentInChildren<Engine::WorldLabel>(true);
     ASSERT_NE(text, nullptr) << "the storage's label has no text";
     EXPECT_TRUE(dark(text->color));
-    EXPECT_GT(storage->capacityTextSize, 0.0f);
+    EXPECT_GT(text->worldHeight, 0.0f);
 }
 
 TEST(ShippedStore, ShoppersComeInTakeGoodsAndQueueAtTheDesk) {
