@@ -14,7 +14,7 @@ using Brindlex::System::PlayerPrefsHolder;
 using Brindlex::System::PlayerPrefsType;
 using Brindlex::System::Progression::MetaLayerHooks;
 
-constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kModifierMaxMoney = std::numeric_limits<int64_t>::max();
 
 TEST(MoneyModifier, LevelScalingInSinglePrecision) {
     struct Case { int64_t raw; int level; int64_t expected; };
@@ -27,9 +27,9 @@ TEST(MoneyModifier, LevelScalingInSinglePrecision) {
         {16777217, 0, 16777216},           // 2^24 + 1 has no float: it becomes 2^24
         {123456789, 1, 1234567936},        // 123456792 (nearest float) * 10, rounded to a float step of 128
         {1, 18, 999999984306749440},       // 10^18 as a float is 999999984306749440
-        {10, 30, kMax},                    // beyond int64: saturates
+        {10, 30, kModifierMaxMoney},                    // beyond int64: saturates
         {-10, 30, std::numeric_limits<int64_t>::min()},
-        {kMax, 1, kMax},
+        {kModifierMaxMoney, 1, kModifierMaxMoney},
     };
     for (const auto& c : cases) EXPECT_EQ(MoneyModifier::ModifyValueForLevel(c.raw, c.level), c.expected) << c.raw << " @" << c.level;
 }
@@ -41,9 +41,9 @@ TEST(MoneyModifier, MetaFactorInDoubleAfterASinglePrecisionRaw) {
         {-3, 1.5, -4},
         {16777217, 1.0, 16777216},     // the raw value goes through a float first
         {100, 0.333, 33},
-        {kMax, 2.0, kMax},
+        {kModifierMaxMoney, 2.0, kModifierMaxMoney},
         {10, std::nan(""), 0},
-        {10, std::numeric_limits<double>::infinity(), kMax},
+        {10, std::numeric_limits<double>::infinity(), kModifierMaxMoney},
     };
     for (const auto& c : cases) EXPECT_EQ(MoneyModifier::ModifyValueForMeta(c.raw, c.factor), c.expected) << c.raw << " x" << c.factor;
 }
