@@ -6,6 +6,8 @@
 
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
+#include "platform/fx/ParticlePresets.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderBackend.h"
@@ -84,6 +86,35 @@ void BM_WorldStepWithRender(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorldStepWithRender)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Particles only: `range(0)` live particles in four systems (sparkles, confetti,
+// money rain, a burst) spread over the view, each a camera-facing quad in the
+// blended pass. The systems are not simulated here, only drawn.
+void BM_RenderFrameParticles(benchmark::State& state) {
+    Scene s(0);
+    const int total = static_cast<int>(state.range(0)), systems = 4;
+    for (int k = 0; k < systems; ++k) {
+        auto* go = s.world.CreateGameObject("Effect");
+        go->transform().setPosition({(k - 1.5f) * 12, 2, (k % 2) * 10.0f});
+        auto* ps = go->AddComponent<ParticleSystem>();
+        if (k == 0) ParticlePresets::Sparkles(*ps);
+        else if (k == 1) ParticlePresets::Confetti(*ps);
+        else if (k == 2) ParticlePresets::MoneyRain(*ps);
+        else ParticlePresets::Burst(*ps, {1, 0.8f, 0.3f, 1});
+        ps->playOnAwake = false;
+        ps->seed = 5 + static_cast<uint32_t>(k);
+        ps->shape = ParticleShape::Sphere;
+        ps->shapeRadius = 6;
+        ps->startLifetime = {1000, 1000};
+        ps->maxParticles = total;
+        ps->Emit(total / systems);
+    }
+    s.renderer->RenderFrame();
+    for (auto _ : state) s.renderer->RenderFrame();
+    state.counters["particles"] = s.renderer->stats().particles;
+    state.counters["culled"] = s.renderer->stats().culled;
+}
+BENCHMARK(BM_RenderFrameParticles)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // The same frame through OpenGL in a real window (run under Xvfb: Mesa llvmpipe
 // rasterizes on the CPU, so this includes the driver and the pixels, not only our side).

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderRegistry.h"
 
 BOUTIQUE_ENUM_NAMES(Engine::ParticleShape, {{"Point", Engine::ParticleShape::Point}, {"Sphere", Engine::ParticleShape::Sphere},
     {"Hemisphere", Engine::ParticleShape::Hemisphere}, {"Cone", Engine::ParticleShape::Cone}, {"Box", Engine::ParticleShape::Box}})
@@ -186,5 +187,8 @@ void ParticleSystem::Update() {
     const auto& t = world().time();
     Simulate(useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
 }
+
+void ParticleSystem::OnEnable() { RenderRegistry::Of(world()).Add(this); }
+void ParticleSystem::OnDisable() { RenderRegistry::Of(world()).Remove(this); }
 
 } // namespace Engine

@@ -79,6 +79,8 @@ public:
     static void Fields(FieldList<ParticleSystem>& f);
     void Start() override;
     void Update() override;
+    void OnEnable() override;   // registers with the renderer
+    void OnDisable() override;
 
 private:
     void spawn();

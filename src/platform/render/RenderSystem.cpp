@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/camera/Camera.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderBackend.h"
@@ -48,6 +49,26 @@ void sortInto(std::vector<DrawItem>& src, std::vector<std::pair<uint64_t, uint32
     std::sort(keys.begin(), keys.end());
     dst.clear();
     for (auto& k : keys) dst.push_back(src[k.second]);
+}
+
+// The particle sprite: a white disc whose alpha falls off softly towards the rim
+// (solid to 30% of the radius, smooth to nothing at the edge, a clear border so
+// clamped sampling never bleeds). Made once, from pixels.
+const std::shared_ptr<Texture2D>& particleSprite() {
+    static const std::shared_ptr<Texture2D> t = [] {
+        constexpr int n = 64;
+        auto tex = std::make_shared<Texture2D>(n, n, Color(1, 1, 1, 0));
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = (x + 0.5f) / (n * 0.5f) - 1, dy = (y + 0.5f) / (n * 0.5f) - 1;
+                const float r = std::sqrt(dx * dx + dy * dy) * (n * 0.5f) / (n * 0.5f - 1);
+                const float k = std::clamp((r - 0.3f) / 0.7f, 0.0f, 1.0f);
+                tex->SetPixel(x, y, Color(1, 1, 1, 1 - k * k * (3 - 2 * k)));
+            }
+        tex->name = "particle sprite";
+        return tex;
+    }();
+    return t;
 }
 
 const std::shared_ptr<Texture2D>& placeholderTexture() {
@@ -206,6 +227,48 @@ void RenderSystem::drawCamera(Camera& camera, const Light* light) {
         }
         items_.push_back(it);
     }
+    // Particles: a camera-facing quad each, blended and sorted with the other blended draws.
+    static const std::shared_ptr<Mesh> particleQuad = Mesh::Quad();
+    const glm::mat3 camBasis = glm::mat3_cast(camRot);
+    const Vector3 camRight = camBasis[0], camUp = camBasis[1];
+    const uint64_t particleOrder = 32768ull << 32;
+    for (ParticleSystem* ps : RenderRegistry::Of(world_).particleSystems()) {
+        ++stats_.considered;
+        if (!camera.DrawsLayer(ps->gameObject().layer())) {
+            ++stats_.layerSkipped;
+            continue;
+        }
+        const std::vector<Particle>& live = ps->particles();
+        if (live.empty()) continue;
+        const bool local = !ps->worldSpace;
+        const Matrix4 toWorld = local ? ps->transform().localToWorldMatrix() : Matrix4(1);
+        for (const Particle& p : live) {
+            if (p.size <= 0 || p.color.a < 1.0f / 255) continue;
+            const Vector3 pos = local ? Vector3(toWorld * Vector4(p.position, 1)) : p.position;
+            // A quad turned any way fits in a box of 0.71 of its size each side of the centre.
+            const float reach = p.size * 0.71f;
+            if (!frustum.Overlaps(pos, Vector3(reach))) {
+                ++stats_.culled;
+                continue;
+            }
+            const float a = p.rotation * Math::kDeg2Rad, c = std::cos(a) * p.size, s = std::sin(a) * p.size;
+            DrawItem it;
+            it.model[0] = Vector4(camRight * c + camUp * s, 0);
+            it.model[1] = Vector4(camUp * c - camRight * s, 0);
+            it.model[2] = Vector4(camFwd, 0);
+            it.model[3] = Vector4(pos, 1);
+            it.mesh = particleQuad.get();
+            it.texture = &particleSprite();
+            it.color = p.color;
+            it.kind = ShadeKind::Unlit;
+            const float d = glm::dot(pos - pass.position, camFwd);
+            const auto q = static_cast<uint64_t>(std::clamp(d / far, 0.0f, 1.0f) * 4294967295.0f);
+            it.sortKey = (1ull << 63) | particleOrder | (0xFFFFFFFFull - q);
+            items_.push_back(it);
+            ++stats_.particles;
+        }
+    }
+
     // Split: opaque first (keys without the top bit), then the blended ones.
     opaque_.clear();
     transparent_.clear();

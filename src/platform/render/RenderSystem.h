@@ -2,7 +2,8 @@
 // The renderer, a world service. Each frame (Render phase, hook order 0) it draws
 // every enabled camera in depth order: culls the enabled renderers against the
 // camera's layers and frustum, sorts opaque draws by state and mesh, adds blob
-// shadows, sorts blended draws far to near, then draws the UI lists of the
+// shadows, adds one camera-facing quad per live particle of the enabled particle
+// systems, sorts blended draws far to near, then draws the UI lists of the
 // UiDrawQueue on top and empties the queue. The backend does the API work.
 #include <memory>
 #include <vector>
@@ -19,10 +20,11 @@ class RenderSystem {
 public:
     struct Stats {
         int cameras = 0;
-        int considered = 0;   // renderer x camera pairs looked at
+        int considered = 0;   // renderer (or particle system) x camera pairs looked at
         int layerSkipped = 0; // not on a layer the camera draws
         int culled = 0;       // outside the view (or scaled to nothing)
         int opaque = 0, shadows = 0, transparent = 0;
+        int particles = 0;    // particle quads among the transparent draws
         int overlayLists = 0;
     };
 

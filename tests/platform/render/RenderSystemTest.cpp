@@ -5,6 +5,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Content.h"
 #include "platform/core/World.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -52,6 +53,25 @@ protected:
         r->mesh = mesh;
         r->color = color;
         return r;
+    }
+    // A still system on its own: `count` particles shot out of a point, emitted by hand.
+    ParticleSystem* AddParticles(const char* name, Vector3 pos, int count) {
+        auto* go = world.CreateGameObject(name);
+        go->transform().setPosition(pos);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->playOnAwake = false;
+        ps->emissionRate = 0;
+        ps->seed = 11;
+        ps->shape = ParticleShape::Sphere;
+        ps->shapeRadius = 0.5f;
+        ps->startSpeed = {0.5f, 1};
+        ps->startLifetime = {0.5f, 0.5f};
+        ps->startSize = {0.1f, 0.3f};
+        ps->startRotation = {0, 360};
+        ps->startColor = {1, 0.2f, 0.4f, 1};
+        ps->startColor2 = {0.2f, 1, 0.4f, 0.8f};
+        ps->Emit(count);
+        return ps;
     }
     std::vector<Recorded> In(PassKind k) const {
         std::vector<Recorded> out;
@@ -240,6 +260,92 @@ TEST_F(RenderSystemTest, SpritesScaleBySizeAndFaceTheCamera) {
     // The quad faces -z in its own space, so its -z axis points at the camera.
     Vector3 facing = -glm::normalize(Vector3(m[2]));
     EXPECT_NEAR(glm::dot(facing, -camera->transform().forward()), 1, 1e-4f);
+}
+
+TEST_F(RenderSystemTest, ParticlesAreCameraFacingQuadsSortedWithTheOtherBlendedDraws) {
+    camera->transform().setPosition({0, 10, -10});
+    camera->transform().LookAt({0, 0, 0});
+    auto* burst = AddParticles("Burst", {1, 1, 2}, 25);
+    auto* local = AddParticles("Local", {-2, 0, 1}, 15);
+    local->worldSpace = false;  // particles move with the object, drawn through its transform
+    local->transform().setEulerAngles({0, 90, 30});
+    local->transform().setLocalScale({2, 2, 2});
+    Add("Glass", {0, 0.5f, 1.5f}, "quad", {1, 1, 1, 0.5f});
+    world.Step(0.02f);
+
+    const auto drawn = In(PassKind::Transparent);
+    ASSERT_EQ(drawn.size(), 41u);
+    EXPECT_EQ(renderer->stats().particles, 40);
+    const Vector3 fwd = camera->transform().forward(), right = camera->transform().right(), up = camera->transform().up();
+    // Far to near across particles and the glass alike.
+    for (size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_GE(glm::dot(Vector3(drawn[i - 1].item.model[3]) - camera->transform().position(), fwd) + 1e-4f,
+                  glm::dot(Vector3(drawn[i].item.model[3]) - camera->transform().position(), fwd));
+
+    int matched = 0;
+    for (ParticleSystem* ps : {burst, local})
+        for (const Particle& p : ps->particles()) {
+            const Vector3 at = ps->worldSpace ? p.position : ps->transform().TransformPoint(p.position);
+            auto it = std::find_if(drawn.begin(), drawn.end(), [&](const Recorded& r) { return glm::length(Vector3(r.item.model[3]) - at) < 1e-4f; });
+            ASSERT_NE(it, drawn.end()) << "no quad at a particle of " << ps->gameObject().name();
+            ++matched;
+            const DrawItem& d = it->item;
+            SCOPED_TRACE(testing::Message() << "rotation " << p.rotation);
+            EXPECT_EQ(d.kind, ShadeKind::Unlit);
+            EXPECT_EQ(d.color, p.color);
+            // Faces the camera (the quad's front is its -z) and turns about the view axis.
+            EXPECT_NEAR(glm::dot(-glm::normalize(Vector3(d.model[2])), -fwd), 1, 1e-4f);
+            const float a = p.rotation * Math::kDeg2Rad;
+            EXPECT_NEAR(glm::dot(Vector3(d.model[0]), right), std::cos(a) * p.size, 1e-4f);
+            EXPECT_NEAR(glm::dot(Vector3(d.model[0]), up), std::sin(a) * p.size, 1e-4f);
+            EXPECT_NEAR(glm::length(Vector3(d.model[1])), p.size, 1e-4f);
+            // A soft round sprite: opaque in the middle, clear in the corners.
+            ASSERT_TRUE(d.texture && *d.texture);
+            const Texture2D& sprite = **d.texture;
+            EXPECT_GT(sprite.GetPixel(sprite.width() / 2, sprite.height() / 2).a, 0.99f);
+            EXPECT_EQ(sprite.GetPixel(sprite.width() / 8, sprite.height() / 8).a, 0);
+        }
+    EXPECT_EQ(matched, 40);
+}
+
+TEST_F(RenderSystemTest, NoParticlesFromHiddenDisabledOrFinishedSystems) {
+    auto* ps = AddParticles("Sparks", {0, 0, 0}, 10);
+    ps->gameObject().setLayer(4);
+    auto* gone = AddParticles("Gone", {0, 0, 0}, 10);
+    world.Step(0.02f);
+    EXPECT_EQ(In(PassKind::Transparent).size(), 20u);
+    world.Destroy(&gone->gameObject());
+    world.Step(0.02f);  // destroyed with live particles: its quads leave with it
+    EXPECT_EQ(In(PassKind::Transparent).size(), 10u);
+
+    struct Case {
+        const char* what;
+        void (*hide)(ParticleSystem&, Camera&);
+        void (*show)(ParticleSystem&, Camera&);
+    };
+    const Case cases[] = {
+        {"layer not drawn", [](ParticleSystem&, Camera& c) { c.cullingMask = ~(1 << 4); }, [](ParticleSystem&, Camera& c) { c.cullingMask = -1; }},
+        {"system disabled", [](ParticleSystem& p, Camera&) { p.setEnabled(false); }, [](ParticleSystem& p, Camera&) { p.setEnabled(true); }},
+        {"object inactive", [](ParticleSystem& p, Camera&) { p.gameObject().SetActive(false); },
+         [](ParticleSystem& p, Camera&) { p.gameObject().SetActive(true); }},
+        {"behind the camera", [](ParticleSystem& p, Camera&) { p.transform().setPosition({0, 0, -30}); },
+         [](ParticleSystem& p, Camera&) { p.transform().setPosition({0, 0, 0}); }},
+    };
+    ps->worldSpace = false;  // so moving the object moves what is drawn
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.hide(*ps, *camera);
+        world.Step(0.001f);
+        EXPECT_TRUE(In(PassKind::Transparent).empty());
+        c.show(*ps, *camera);
+        world.Step(0.001f);
+        EXPECT_EQ(In(PassKind::Transparent).size(), 10u);
+    }
+    // Every particle lives half a second: afterwards nothing is left to draw.
+    for (int i = 0; i < 25; ++i) world.Step(0.02f);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_TRUE(In(PassKind::Transparent).empty());
+    EXPECT_EQ(renderer->stats().particles, 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
@@ -171,6 +172,28 @@ TEST_F(GlFrameTest, OverlayBlendsClipsAndUsesRedAsCoverage) {
     EXPECT_TRUE(Near(Pixel(50, 550), {0, 0, 0, 1}));         // coverage 0
     EXPECT_TRUE(Near(Pixel(250, 550), {1, 1, 1, 1}));        // coverage 1, white text colour
     EXPECT_TRUE(queue.lists.empty());
+}
+
+TEST_F(GlFrameTest, AParticleShowsAsASoftRoundSpot) {
+    auto* go = world.CreateGameObject("Burst");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->emissionRate = 0;
+    ps->shape = ParticleShape::Point;
+    ps->startSpeed = {0, 0};
+    ps->startLifetime = {5, 5};
+    ps->startSize = {1, 1};  // half the view's height: 480 pixels across
+    ps->startColor = ps->startColor2 = {1, 0.9f, 0.2f, 1};
+    world.Step(0.02f);
+    EXPECT_TRUE(Near(Pixel(270, 480), {0, 0, 0, 1}));
+    ps->Emit(1);
+    world.Step(0.02f);
+    EXPECT_TRUE(Near(Pixel(270, 480), {1, 0.9f, 0.2f, 1}));
+    // Round: the square's corner stays clear; soft: half way out it is partly covered.
+    EXPECT_TRUE(Near(Pixel(270 + 200, 480 + 200), {0, 0, 0, 1}));
+    Color rim = Pixel(270 + 170, 480);
+    EXPECT_GT(rim.r, 0.05f);
+    EXPECT_LT(rim.r, 0.95f);
 }
 
 } // namespace
