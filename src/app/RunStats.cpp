@@ -8,6 +8,7 @@
 #include "characters/Customer.h"
 #include "money/BillValue.h"
 #include "money/MoneyCollectable.h"
+#include "money/MoneyHeap.h"
 #include "money/PlayerMoney.h"
 #include "platform/core/World.h"
 #include "player/PlayerCharacter.h"
@@ -40,6 +41,13 @@ void RunStats::Observe(Engine::World& world) {
         bills_.emplace_back(b);
         if (!b->CanCollect()) paid_ += BillValue::Current();
     }
+    // A heap's money goes to the wallet in one sum when it is collected.
+    std::erase_if(heapsCounted_, [](const Engine::Ref<MoneyHeap>& h) { return !h; });
+    for (MoneyHeap* h : world.FindObjectsOfType<MoneyHeap>(true))
+        if (h->IsCollected() && std::none_of(heapsCounted_.begin(), heapsCounted_.end(), [h](auto& r) { return r.get() == h; })) {
+            heapsCounted_.emplace_back(h);
+            found_ += h->totalAmount;
+        }
     desk_ = deskNow;
     if (walletNow > balance_) earned_ += walletNow - balance_;
     balance_ = walletNow;

@@ -15,6 +15,7 @@ class World;
 namespace Brindlex::Gameplay {
 class Customer;
 class MoneyCollectable;
+class MoneyHeap;
 }
 
 namespace App {
@@ -39,6 +40,7 @@ public:
     int64_t shoppersGone() const { return gone_; }
     int64_t moneyPaid() const { return paid_; }        // onto the desk, since the first observation
     int64_t moneyEarned() const { return earned_; }    // into the wallet, since the first observation
+    int64_t moneyFound() const { return found_; }      // picked up from heaps on the floor
     int64_t moneyBalance() const { return balance_; }
     int64_t deskMoney() const { return desk_; }
     int64_t deskMoneyAtStart() const { return deskStart_; }
@@ -49,9 +51,10 @@ public:
 private:
     std::vector<Visit> visits_;
     std::vector<Engine::Ref<Brindlex::Gameplay::MoneyCollectable>> bills_;
+    std::vector<Engine::Ref<Brindlex::Gameplay::MoneyHeap>> heapsCounted_;
     bool started_ = false;
     int64_t served_ = 0, seen_ = 0, gone_ = 0;
-    int64_t paid_ = 0, earned_ = 0, balance_ = 0, desk_ = 0, deskStart_ = 0;
+    int64_t paid_ = 0, earned_ = 0, found_ = 0, balance_ = 0, desk_ = 0, deskStart_ = 0;
     int builds_ = 0, buildsStart_ = 0;
     double longestVisit_ = 0;
 };

@@ -64,8 +64,9 @@ void StoreInvariants::Check(Engine::World& world, const RunStats& stats) {
     }
 
     const int64_t books = stats.deskMoney() + stats.moneyEarned();
-    if (stats.moneyPaid() + stats.deskMoneyAtStart() != books)
-        Fail("money", fmt::format("paid {} (+{} at start) but desk {} + collected {} = {} (t={:.2f})", stats.moneyPaid(), stats.deskMoneyAtStart(),
+    if (stats.moneyPaid() + stats.deskMoneyAtStart() + stats.moneyFound() != books)
+        Fail("money", fmt::format("paid {} (+{} at start, +{} found) but desk {} + collected {} = {} (t={:.2f})", stats.moneyPaid(),
+                                  stats.deskMoneyAtStart(), stats.moneyFound(),
                                   stats.deskMoney(), stats.moneyEarned(), books, now));
 
     if (auto* pc = PlayerCharacter::Instance(); pc && !finite(pc->transform().position())) Fail("position", "the player stands at a non-number");

@@ -81,6 +81,7 @@ int runHeadless(const App::Options& o) {
     report.Set("shoppers_served", static_cast<double>(stats.shoppersServed()));
     report.Set("shoppers_seen", static_cast<double>(stats.shoppersSeen()));
     report.Set("money_paid", static_cast<double>(stats.moneyPaid()));
+    report.Set("money_found", static_cast<double>(stats.moneyFound()));
     report.Set("money_earned", static_cast<double>(stats.moneyEarned()));
     report.Set("money_balance", static_cast<double>(stats.moneyBalance()));
     report.Set("builds_completed", stats.buildsCompleted());

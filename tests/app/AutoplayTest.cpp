@@ -117,7 +117,8 @@ TEST_F(BotStore, WalksTheLoopAroundTheRacksAndEarnsFromServedShoppers) {
     EXPECT_GT(stats.shoppersServed(), 5);
     EXPECT_GT(stats.moneyEarned(), 0);
     EXPECT_EQ(stats.moneyBalance(), store.player->Money()->Money());
-    EXPECT_EQ(stats.moneyPaid(), stats.deskMoney() + stats.moneyEarned());
+    EXPECT_GT(stats.moneyFound(), 0) << "the bot passed the heap by the entrance";
+    EXPECT_EQ(stats.moneyPaid() + stats.moneyFound(), stats.deskMoney() + stats.moneyEarned());
     int stocked = 0;
     for (auto* r : world->FindObjectsOfType<Rack>()) stocked += r->ItemsLeft();
     EXPECT_GT(stocked, 0);
