@@ -334,12 +334,16 @@ void World::destroyNow(GameObject& root) {
         for (auto& c : g->components_) {
             sequences_->StopAll(c.get());
             c->markDead();
-            if (c->slot_ >= 0) components_[static_cast<size_t>(c->slot_)] = nullptr;
+            if (c->slot_ >= 0) {
+                components_[static_cast<size_t>(c->slot_)] = nullptr;
+                ++emptyComponentSlots_;
+            }
             c->slot_ = -1;
         }
         g->markDead();
         if (g->slot_ >= 0) {
             graveObjects_.push_back(std::move(objects_[static_cast<size_t>(g->slot_)]));
+            ++emptyObjectSlots_;
             g->slot_ = -1;
         }
         ++deadCount_;
@@ -358,8 +362,12 @@ void World::destroyNow(Component& c) {
     if (c.awoken_) c.OnDestroy();
     sequences_->StopAll(&c);
     c.markDead();
-    if (c.slot_ >= 0) components_[static_cast<size_t>(c.slot_)] = nullptr;
+    if (c.slot_ >= 0) {
+        components_[static_cast<size_t>(c.slot_)] = nullptr;
+        ++emptyComponentSlots_;
+    }
     c.slot_ = -1;
+    lostComponents_.push_back(c.gameObject_);
     ++deadCount_;
 }
 
@@ -390,20 +398,30 @@ void World::collectGarbage() {
     sequences_->Sweep();
     if (deadCount_ == 0) return;
     deadCount_ = 0;
-    // Components destroyed on their own leave their object's list now.
-    for (auto& o : objects_) {
-        if (!o) continue;
+    // Components destroyed on their own leave their object's list now. Only the
+    // objects that lost one are visited; a destroyed object takes its components along.
+    for (GameObject* o : lostComponents_) {
+        if (o->destroyDone_) continue;
         auto& cs = o->components_;
         for (auto& c : cs)
-            if (c->destroyDone_) graveComponents_.push_back(std::move(c));
+            if (c && c->destroyDone_) graveComponents_.push_back(std::move(c));
         std::erase_if(cs, [](const std::unique_ptr<Component>& c) { return !c; });
     }
+    lostComponents_.clear();
     graveComponents_.clear();
     graveObjects_.clear();
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
-    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = static_cast<int32_t>(i);
-    std::erase(components_, nullptr);
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = static_cast<int32_t>(i);
+    // The empty slots are skipped by every walk, so the lists close their gaps only
+    // once a good share of them is empty: the cost stays in proportion to what died.
+    if (emptyObjectSlots_ > 64 && emptyObjectSlots_ * 4 > objects_.size()) {
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = static_cast<int32_t>(i);
+        emptyObjectSlots_ = 0;
+    }
+    if (emptyComponentSlots_ > 64 && emptyComponentSlots_ * 4 > components_.size()) {
+        std::erase(components_, nullptr);
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = static_cast<int32_t>(i);
+        emptyComponentSlots_ = 0;
+    }
 }
 
 void World::DontDestroyOnLoad(GameObject* o) {

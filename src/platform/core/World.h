@@ -145,6 +145,9 @@ private:
     int batchDepth_ = 0;
     int templateDepth_ = 0;
     size_t deadCount_ = 0;
+    std::vector<GameObject*> lostComponents_;  // objects with a component destroyed on its own
+    size_t emptyObjectSlots_ = 0;              // null entries in objects_
+    size_t emptyComponentSlots_ = 0;           // null entries in components_
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
