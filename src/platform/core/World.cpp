@@ -136,6 +136,12 @@ void World::EndBatch() {
 void World::addComponent(GameObject& o, Component& c) {
     c.slot_ = static_cast<int32_t>(components_.size());
     components_.push_back(&c);
+    const uint8_t hooks = Registry::updateHooksOf(c);
+    for (int k = 0; k < kHookLists; ++k)
+        if (hooks & (1u << k)) {
+            c.hookSlot_[k] = static_cast<int32_t>(hookLists_[k].size());
+            hookLists_[k].push_back(&c);
+        }
     if (o.awakeAllowed_ && o.activeInHierarchy_) awakeComponent(c);
 }
 
@@ -334,11 +340,7 @@ void World::destroyNow(GameObject& root) {
         for (auto& c : g->components_) {
             sequences_->StopAll(c.get());
             c->markDead();
-            if (c->slot_ >= 0) {
-                components_[static_cast<size_t>(c->slot_)] = nullptr;
-                ++emptyComponentSlots_;
-            }
-            c->slot_ = -1;
+            unlist(*c);
         }
         g->markDead();
         if (g->slot_ >= 0) {
@@ -362,13 +364,24 @@ void World::destroyNow(Component& c) {
     if (c.awoken_) c.OnDestroy();
     sequences_->StopAll(&c);
     c.markDead();
+    unlist(c);
+    lostComponents_.push_back(c.gameObject_);
+    ++deadCount_;
+}
+
+void World::unlist(Component& c) {
     if (c.slot_ >= 0) {
         components_[static_cast<size_t>(c.slot_)] = nullptr;
         ++emptyComponentSlots_;
     }
     c.slot_ = -1;
-    lostComponents_.push_back(c.gameObject_);
-    ++deadCount_;
+    for (int k = 0; k < kHookLists; ++k) {
+        if (c.hookSlot_[k] >= 0) {
+            hookLists_[k][static_cast<size_t>(c.hookSlot_[k])] = nullptr;
+            ++emptyHookSlots_[k];
+        }
+        c.hookSlot_[k] = -1;
+    }
 }
 
 void World::processDestroys() {
@@ -421,6 +434,13 @@ void World::collectGarbage() {
         std::erase(components_, nullptr);
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = static_cast<int32_t>(i);
         emptyComponentSlots_ = 0;
+    }
+    for (int k = 0; k < kHookLists; ++k) {
+        auto& list = hookLists_[k];
+        if (emptyHookSlots_[k] <= 64 || emptyHookSlots_[k] * 4 <= list.size()) continue;
+        std::erase(list, nullptr);
+        for (size_t i = 0; i < list.size(); ++i) list[i]->hookSlot_[k] = static_cast<int32_t>(i);
+        emptyHookSlots_[k] = 0;
     }
 }
 
@@ -534,6 +554,16 @@ void World::runPendingStarts() {
     pendingStart_.clear();
 }
 
+void World::runHookList(int list, void (Component::*hook)()) {
+    // Components added meanwhile wait for the next frame; index loop, the list may grow.
+    auto& v = hookLists_[list];
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = v[i];
+        if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) (c->*hook)();
+    }
+}
+
 void World::Step(float dt) {
     World* prev = currentSlot();
     currentSlot() = this;
@@ -557,11 +587,7 @@ void World::Step(float dt) {
         t.inFixedStep = true;
         t.deltaTime = static_cast<float>(step);
         t.fixedTime += step;
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->FixedUpdate();
-        }
+        runHookList(0, &Component::FixedUpdate);
         runHooks(Phase::Physics);
         t.inFixedStep = false;
         t.deltaTime = scaled;
@@ -569,22 +595,10 @@ void World::Step(float dt) {
     }
 
     runPendingStarts();
-    {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->Update();
-        }
-    }
+    runHookList(1, &Component::Update);
     runHooks(Phase::AfterUpdate);
     sequences_->Tick();
-    {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->LateUpdate();
-        }
-    }
+    runHookList(2, &Component::LateUpdate);
     runHooks(Phase::Tweens);
     runHooks(Phase::LateSystems);
     scenes_->ProcessAsync();

@@ -132,6 +132,13 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // The components whose type has its own FixedUpdate, Update, LateUpdate, each
+    // in the order of components_: the frame walks only these.
+    static constexpr int kHookLists = 3;
+    std::vector<Component*> hookLists_[kHookLists];
+    size_t emptyHookSlots_[kHookLists] = {0, 0, 0};
+    void unlist(Component& c);
+    void runHookList(int list, void (Component::*hook)());
     std::vector<Ref<Component>> pendingStart_;
     struct PendingDestroy { Ref<GameObject> object; Ref<Component> component; double due; };
     std::vector<PendingDestroy> pendingDestroy_;
