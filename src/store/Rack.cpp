@@ -54,6 +54,14 @@ int Rack::ItemsLeft() const {
     return static_cast<int>(std::count_if(items.begin(), items.end(), [](auto& s) { return s && s->activeSelf(); }));
 }
 
+bool Rack::IsEmpty() const {
+    return std::none_of(items.begin(), items.end(), [](auto& s) { return s && s->activeSelf(); });
+}
+
+bool Rack::IsFull() const {
+    return std::all_of(items.begin(), items.end(), [](auto& s) { return s && s->activeSelf(); });
+}
+
 int Rack::Shortage() const {
     int hidden = 0, flying = 0;
     for (auto& s : items) {

@@ -40,8 +40,9 @@ public:
     static constexpr float kBagInterval = 0.08f;  // seconds between two bags flying onto the rack
 
     // --- derived values ---
-    bool IsEmpty() const { return ItemsLeft() == 0; }
-    bool IsFull() const { return ItemsLeft() == static_cast<int>(items.size()); }
+    // Both stop at the first slot that decides: the shop asks every free rack on each arrival.
+    bool IsEmpty() const;
+    bool IsFull() const;
     int ItemsLeft() const;
     int Shortage() const;
     Engine::GameObject* AssistantsPosition() const { return assistantsPosition.get(); }

@@ -64,7 +64,8 @@ private:
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyPending_ = false;
     bool destroyDone_ = false;
-    int32_t slot_ = -1;          // index in the world's update list
+    int32_t slot_ = -1;          // index in the world's list of components
+    int32_t hookSlot_[3] = {-1, -1, -1};  // index in the world's FixedUpdate, Update, LateUpdate lists
 };
 
 } // namespace Engine

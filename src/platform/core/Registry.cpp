@@ -89,6 +89,11 @@ std::unique_ptr<Component> Registry::create(std::string_view name) {
     return info && info->create ? info->create() : nullptr;
 }
 
+uint8_t Registry::updateHooksOf(const Component& c) {
+    auto* info = find(std::type_index(typeid(c)));
+    return info ? info->updateHooks : kAllUpdateHooks;
+}
+
 std::unique_ptr<Component> Registry::createLike(const Component& c) {
     auto* info = find(std::type_index(typeid(c)));
     return info && info->create ? info->create() : nullptr;

@@ -86,10 +86,36 @@ struct FieldInfo {
     std::function<Json(const void* obj)> write;
 };
 
+// Bits of the per-frame hooks a component type overrides: the world calls a
+// component's FixedUpdate, Update or LateUpdate only when its type has its own.
+enum UpdateHookBits : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllUpdateHooks = 7 };
+
+// A hook that cannot be named from here (not public, overloaded) counts as overridden.
+template <class T> constexpr uint8_t updateHooksOfType() {
+    uint8_t bits = 0;
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) bits |= kHookFixedUpdate;
+    } else {
+        bits |= kHookFixedUpdate;
+    }
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= kHookUpdate;
+    } else {
+        bits |= kHookUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) bits |= kHookLateUpdate;
+    } else {
+        bits |= kHookLateUpdate;
+    }
+    return bits;
+}
+
 struct TypeInfo {
     std::string name;
     std::vector<FieldInfo> fields;
     std::function<std::unique_ptr<Component>()> create;  // components only
+    uint8_t updateHooks = kAllUpdateHooks;                // components only: UpdateHookBits
     std::function<void(const Json&, LoadContext&)> checkRecord;  // records only: read into a scratch value
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -119,6 +145,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto info = std::make_shared<TypeInfo>(buildInfo<T>(simpleName(qualifiedName)));
         info->create = [] { return std::unique_ptr<Component>(new T()); };
+        info->updateHooks = updateHooksOfType<T>();
         add(std::type_index(typeid(T)), info);
         return true;
     }
@@ -146,6 +173,8 @@ public:
     static std::string typeNameOf(const Component& c);
     static std::unique_ptr<Component> create(std::string_view name);
     static std::unique_ptr<Component> createLike(const Component& c);
+    // UpdateHookBits of the component's type; all of them for an unregistered type.
+    static uint8_t updateHooksOf(const Component& c);
     static void copyFields(Component& dst, const Component& src, const RefRemap& remap);
     static std::vector<std::string> componentNames();
 

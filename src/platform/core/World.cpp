@@ -136,6 +136,12 @@ void World::EndBatch() {
 void World::addComponent(GameObject& o, Component& c) {
     c.slot_ = static_cast<int32_t>(components_.size());
     components_.push_back(&c);
+    const uint8_t hooks = Registry::updateHooksOf(c);
+    for (int k = 0; k < kHookLists; ++k)
+        if (hooks & (1u << k)) {
+            c.hookSlot_[k] = static_cast<int32_t>(hookLists_[k].size());
+            hookLists_[k].push_back(&c);
+        }
     if (o.awakeAllowed_ && o.activeInHierarchy_) awakeComponent(c);
 }
 
@@ -334,12 +340,12 @@ void World::destroyNow(GameObject& root) {
         for (auto& c : g->components_) {
             sequences_->StopAll(c.get());
             c->markDead();
-            if (c->slot_ >= 0) components_[static_cast<size_t>(c->slot_)] = nullptr;
-            c->slot_ = -1;
+            unlist(*c);
         }
         g->markDead();
         if (g->slot_ >= 0) {
             graveObjects_.push_back(std::move(objects_[static_cast<size_t>(g->slot_)]));
+            ++emptyObjectSlots_;
             g->slot_ = -1;
         }
         ++deadCount_;
@@ -358,9 +364,24 @@ void World::destroyNow(Component& c) {
     if (c.awoken_) c.OnDestroy();
     sequences_->StopAll(&c);
     c.markDead();
-    if (c.slot_ >= 0) components_[static_cast<size_t>(c.slot_)] = nullptr;
-    c.slot_ = -1;
+    unlist(c);
+    lostComponents_.push_back(c.gameObject_);
     ++deadCount_;
+}
+
+void World::unlist(Component& c) {
+    if (c.slot_ >= 0) {
+        components_[static_cast<size_t>(c.slot_)] = nullptr;
+        ++emptyComponentSlots_;
+    }
+    c.slot_ = -1;
+    for (int k = 0; k < kHookLists; ++k) {
+        if (c.hookSlot_[k] >= 0) {
+            hookLists_[k][static_cast<size_t>(c.hookSlot_[k])] = nullptr;
+            ++emptyHookSlots_[k];
+        }
+        c.hookSlot_[k] = -1;
+    }
 }
 
 void World::processDestroys() {
@@ -390,20 +411,37 @@ void World::collectGarbage() {
     sequences_->Sweep();
     if (deadCount_ == 0) return;
     deadCount_ = 0;
-    // Components destroyed on their own leave their object's list now.
-    for (auto& o : objects_) {
-        if (!o) continue;
+    // Components destroyed on their own leave their object's list now. Only the
+    // objects that lost one are visited; a destroyed object takes its components along.
+    for (GameObject* o : lostComponents_) {
+        if (o->destroyDone_) continue;
         auto& cs = o->components_;
         for (auto& c : cs)
-            if (c->destroyDone_) graveComponents_.push_back(std::move(c));
+            if (c && c->destroyDone_) graveComponents_.push_back(std::move(c));
         std::erase_if(cs, [](const std::unique_ptr<Component>& c) { return !c; });
     }
+    lostComponents_.clear();
     graveComponents_.clear();
     graveObjects_.clear();
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
-    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = static_cast<int32_t>(i);
-    std::erase(components_, nullptr);
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = static_cast<int32_t>(i);
+    // The empty slots are skipped by every walk, so the lists close their gaps only
+    // once a good share of them is empty: the cost stays in proportion to what died.
+    if (emptyObjectSlots_ > 64 && emptyObjectSlots_ * 4 > objects_.size()) {
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = static_cast<int32_t>(i);
+        emptyObjectSlots_ = 0;
+    }
+    if (emptyComponentSlots_ > 64 && emptyComponentSlots_ * 4 > components_.size()) {
+        std::erase(components_, nullptr);
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = static_cast<int32_t>(i);
+        emptyComponentSlots_ = 0;
+    }
+    for (int k = 0; k < kHookLists; ++k) {
+        auto& list = hookLists_[k];
+        if (emptyHookSlots_[k] <= 64 || emptyHookSlots_[k] * 4 <= list.size()) continue;
+        std::erase(list, nullptr);
+        for (size_t i = 0; i < list.size(); ++i) list[i]->hookSlot_[k] = static_cast<int32_t>(i);
+        emptyHookSlots_[k] = 0;
+    }
 }
 
 void World::DontDestroyOnLoad(GameObject* o) {
@@ -516,6 +554,16 @@ void World::runPendingStarts() {
     pendingStart_.clear();
 }
 
+void World::runHookList(int list, void (Component::*hook)()) {
+    // Components added meanwhile wait for the next frame; index loop, the list may grow.
+    auto& v = hookLists_[list];
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = v[i];
+        if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) (c->*hook)();
+    }
+}
+
 void World::Step(float dt) {
     World* prev = currentSlot();
     currentSlot() = this;
@@ -539,11 +587,7 @@ void World::Step(float dt) {
         t.inFixedStep = true;
         t.deltaTime = static_cast<float>(step);
         t.fixedTime += step;
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->FixedUpdate();
-        }
+        runHookList(0, &Component::FixedUpdate);
         runHooks(Phase::Physics);
         t.inFixedStep = false;
         t.deltaTime = scaled;
@@ -551,22 +595,10 @@ void World::Step(float dt) {
     }
 
     runPendingStarts();
-    {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->Update();
-        }
-    }
+    runHookList(1, &Component::Update);
     runHooks(Phase::AfterUpdate);
     sequences_->Tick();
-    {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->LateUpdate();
-        }
-    }
+    runHookList(2, &Component::LateUpdate);
     runHooks(Phase::Tweens);
     runHooks(Phase::LateSystems);
     scenes_->ProcessAsync();

@@ -134,6 +134,13 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // The components whose type has its own FixedUpdate, Update, LateUpdate, each
+    // in the order of components_: the frame walks only these.
+    static constexpr int kHookLists = 3;
+    std::vector<Component*> hookLists_[kHookLists];
+    size_t emptyHookSlots_[kHookLists] = {0, 0, 0};
+    void unlist(Component& c);
+    void runHookList(int list, void (Component::*hook)());
     std::vector<Ref<Component>> pendingStart_;
     struct PendingDestroy { Ref<GameObject> object; Ref<Component> component; double due; };
     std::vector<PendingDestroy> pendingDestroy_;
@@ -147,6 +154,9 @@ private:
     int batchDepth_ = 0;
     int templateDepth_ = 0;
     size_t deadCount_ = 0;
+    std::vector<GameObject*> lostComponents_;  // objects with a component destroyed on its own
+    size_t emptyObjectSlots_ = 0;              // null entries in objects_
+    size_t emptyComponentSlots_ = 0;           // null entries in components_
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
     bool tearingDown_ = false;

@@ -232,3 +232,55 @@ TEST(ObjectModel, WeakHandlesAndWorldTeardown) {
     EXPECT_FALSE(h);
     EXPECT_EQ(j.joined(), "G.Awake G.OnEnable G.OnDisable G.OnDestroy");
 }
+
+// The frame walks only the components whose type has its own FixedUpdate, Update
+// or LateUpdate; a hook it cannot see (inherited from a game base class, not
+// public) still counts, and the order stays the order the components were added.
+namespace {
+std::vector<std::string>* hookLog = nullptr;
+class OnlyUpdates : public Component {
+public:
+    std::string tag;
+    void Update() override { hookLog->push_back(tag + ".Update"); }
+};
+class InheritsUpdate : public OnlyUpdates {};
+class HiddenLateUpdate : public Component {
+public:
+    std::string tag;
+protected:
+    void LateUpdate() override { hookLog->push_back(tag + ".LateUpdate"); }
+};
+class NoHooks : public Component {};
+} // namespace
+BOUTIQUE_COMPONENT(OnlyUpdates)
+BOUTIQUE_COMPONENT(InheritsUpdate)
+BOUTIQUE_COMPONENT(HiddenLateUpdate)
+BOUTIQUE_COMPONENT(NoHooks)
+
+static_assert(updateHooksOfType<NoHooks>() == 0);
+static_assert(updateHooksOfType<OnlyUpdates>() == kHookUpdate);
+static_assert(updateHooksOfType<InheritsUpdate>() == kHookUpdate);
+static_assert((updateHooksOfType<HiddenLateUpdate>() & kHookLateUpdate) != 0);
+
+TEST(ObjectModel, UpdateHooksRunInAddOrderForTheTypesThatHaveThem) {
+    std::vector<std::string> log;
+    hookLog = &log;
+    {
+        World w;
+        auto* g = w.CreateGameObject("G");
+        g->AddComponent<NoHooks>();
+        g->AddComponent<OnlyUpdates>()->tag = "a";
+        g->AddComponent<HiddenLateUpdate>()->tag = "b";
+        g->AddComponent<InheritsUpdate>()->tag = "c";
+        auto* gone = g->AddComponent<OnlyUpdates>();
+        gone->tag = "d";
+        w.Step(kDt);
+        EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "c.Update", "d.Update", "b.LateUpdate"}));
+        log.clear();
+        w.DestroyImmediate(gone);
+        g->AddComponent<OnlyUpdates>()->tag = "e";
+        w.Step(kDt);
+        EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "c.Update", "e.Update", "b.LateUpdate"}));
+    }
+    hookLog = nullptr;
+}
