@@ -33,17 +33,26 @@ void RunStats::Observe(Engine::World& world) {
         buildsStart_ = builds_ = buildsNow;
     }
     // Every payment is a new bill jumping toward the desk pile, worth one bill at once.
+    // One pass over the world finds the bills, heaps and shoppers to look at.
+    foundBills_.clear();
+    foundHeaps_.clear();
+    foundShoppers_.clear();
+    for (Engine::Component* c : world.FindObjectsOfType<Engine::Component>(true)) {
+        if (auto* b = Engine::componentAs<MoneyCollectable>(c)) foundBills_.push_back(b);
+        else if (auto* h = Engine::componentAs<MoneyHeap>(c)) foundHeaps_.push_back(h);
+        else if (auto* s = Engine::componentAs<Customer>(c)) foundShoppers_.push_back(s);
+    }
     std::erase_if(bills_, [](const Engine::Ref<MoneyCollectable>& b) { return !b; });
     std::unordered_set<const MoneyCollectable*> known;
     for (auto& b : bills_) known.insert(b.get());
-    for (MoneyCollectable* b : world.FindObjectsOfType<MoneyCollectable>(true)) {
+    for (MoneyCollectable* b : foundBills_) {
         if (known.count(b)) continue;
         bills_.emplace_back(b);
         if (!b->CanCollect()) paid_ += BillValue::Current();
     }
     // A heap's money goes to the wallet in one sum when it is collected.
     std::erase_if(heapsCounted_, [](const Engine::Ref<MoneyHeap>& h) { return !h; });
-    for (MoneyHeap* h : world.FindObjectsOfType<MoneyHeap>(true))
+    for (MoneyHeap* h : foundHeaps_)
         if (h->IsCollected() && std::none_of(heapsCounted_.begin(), heapsCounted_.end(), [h](auto& r) { return r.get() == h; })) {
             heapsCounted_.emplace_back(h);
             found_ += h->totalAmount;
@@ -63,7 +72,7 @@ void RunStats::Observe(Engine::World& world) {
     std::unordered_map<const Customer*, size_t> index;
     index.reserve(visits_.size());
     for (size_t i = 0; i < visits_.size(); ++i) index.emplace(visits_[i].shopper.get(), i);
-    for (Customer* c : world.FindObjectsOfType<Customer>(true)) {
+    for (Customer* c : foundShoppers_) {
         auto it = index.find(c);
         if (it == index.end()) {
             visits_.push_back({Engine::Ref<Customer>(c), now});

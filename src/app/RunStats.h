@@ -52,6 +52,10 @@ private:
     std::vector<Visit> visits_;
     std::vector<Engine::Ref<Brindlex::Gameplay::MoneyCollectable>> bills_;
     std::vector<Engine::Ref<Brindlex::Gameplay::MoneyHeap>> heapsCounted_;
+    // This frame's finds, kept between frames so a steady run allocates nothing.
+    std::vector<Brindlex::Gameplay::MoneyCollectable*> foundBills_;
+    std::vector<Brindlex::Gameplay::MoneyHeap*> foundHeaps_;
+    std::vector<Brindlex::Gameplay::Customer*> foundShoppers_;
     bool started_ = false;
     int64_t served_ = 0, seen_ = 0, gone_ = 0;
     int64_t paid_ = 0, earned_ = 0, found_ = 0, balance_ = 0, desk_ = 0, deskStart_ = 0;

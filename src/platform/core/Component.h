@@ -2,6 +2,7 @@
 // A behaviour attached to a game object. Override the hooks you need; the world
 // calls them in the order written down in docs/engine.md.
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/Object.h"
 #include "platform/core/Sequence.h"
@@ -31,6 +32,12 @@ public:
 
     // The registered type name (the name content files use).
     std::string typeName() const;
+    // A small number for the concrete type, the same for every component of that type
+    // in this run: look-ups cache their "is it a T?" answers by it.
+    int typeSlot() const {
+        if (typeSlot_ < 0) typeSlot_ = SlotOfType(typeid(*this));
+        return typeSlot_;
+    }
 
     // --- timed sequences owned by this component ---
     SequenceHandle StartSequence(Sequence seq);
@@ -66,6 +73,8 @@ private:
     bool destroyDone_ = false;
     int32_t slot_ = -1;          // index in the world's list of components
     int32_t hookSlot_[3] = {-1, -1, -1};  // index in the world's FixedUpdate, Update, LateUpdate lists
+    mutable int32_t typeSlot_ = -1;
+    static int SlotOfType(const std::type_info& type);
 };
 
 } // namespace Engine

@@ -17,14 +17,15 @@ class Scene;
 class World;
 
 // "Is this component a T?" asked per frame by look-ups: dynamic_cast compares type
-// names, so each (concrete type, T) answer is worked out once and remembered.
+// names, so each (concrete type, T) answer is worked out once and remembered, in a
+// table indexed by the component's type slot.
 template <class T>
 T* componentAs(Component* c) {
-    static std::unordered_map<const std::type_info*, bool> known;
-    const std::type_info* type = &typeid(*c);
-    auto it = known.find(type);
-    if (it == known.end()) it = known.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
-    if (!it->second) return nullptr;
+    static std::vector<signed char> known;  // -1 not asked yet, else 0 or 1
+    const auto slot = static_cast<size_t>(c->typeSlot());
+    if (slot >= known.size()) known.resize(slot + 1, -1);
+    if (known[slot] < 0) known[slot] = dynamic_cast<T*>(c) != nullptr;
+    if (!known[slot]) return nullptr;
     if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
     else return dynamic_cast<T*>(c);
 }
@@ -66,10 +67,14 @@ public:
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
+        AppendComponents(out);
+        return out;
+    }
+    // GetComponents into an existing list (look-ups over many objects allocate once).
+    template <class T> void AppendComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
             if (!c->destroyDone_)
                 if (auto p = componentAs<T>(c.get())) out.push_back(p);
-        return out;
     }
     template <class T> bool TryGetComponent(T*& out) const { return (out = GetComponent<T>()) != nullptr; }
     // Self first, then children depth-first in sibling order.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeindex>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -44,6 +45,11 @@ const std::string& Component::name() const { return gameObject_->name(); }
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 void Component::setEnabled(bool enabled) { gameObject_->world().setComponentEnabled(*this, enabled); }
 std::string Component::typeName() const { return Registry::typeNameOf(*this); }
+
+int Component::SlotOfType(const std::type_info& type) {
+    static std::unordered_map<std::type_index, int> slots;
+    return slots.emplace(std::type_index(type), static_cast<int>(slots.size())).first->second;
+}
 
 SequenceHandle Component::StartSequence(Sequence seq) {
     if (!alive() || destroyDone_ || !gameObject_->activeInHierarchy()) {

@@ -63,7 +63,7 @@ public:
         std::vector<T*> out;
         for (auto& o : objects_)
             if (o && !o->destroyDone_ && o->sceneHandle_ != kTemplateSceneHandle && (includeInactive || o->activeInHierarchy_))
-                for (auto p : o->GetComponents<T>()) out.push_back(p);
+                o->AppendComponents(out);
         return out;
     }
     std::vector<GameObject*> RootObjects(int sceneHandle) const;
