@@ -33,15 +33,13 @@ void RunStats::Observe(Engine::World& world) {
         buildsStart_ = builds_ = buildsNow;
     }
     // Every payment is a new bill jumping toward the desk pile, worth one bill at once.
-    // One pass over the world finds the bills, heaps and shoppers to look at.
+    // The world hands out its bills, heaps and shoppers by type: no walk over everything.
     foundBills_.clear();
     foundHeaps_.clear();
     foundShoppers_.clear();
-    for (Engine::Component* c : world.FindObjectsOfType<Engine::Component>(true)) {
-        if (auto* b = Engine::componentAs<MoneyCollectable>(c)) foundBills_.push_back(b);
-        else if (auto* h = Engine::componentAs<MoneyHeap>(c)) foundHeaps_.push_back(h);
-        else if (auto* s = Engine::componentAs<Customer>(c)) foundShoppers_.push_back(s);
-    }
+    world.ForEachComponentOfType<MoneyCollectable>([&](MoneyCollectable& b) { foundBills_.push_back(&b); }, true);
+    world.ForEachComponentOfType<MoneyHeap>([&](MoneyHeap& h) { foundHeaps_.push_back(&h); }, true);
+    world.ForEachComponentOfType<Customer>([&](Customer& s) { foundShoppers_.push_back(&s); }, true);
     std::erase_if(bills_, [](const Engine::Ref<MoneyCollectable>& b) { return !b; });
     std::unordered_set<const MoneyCollectable*> known;
     for (auto& b : bills_) known.insert(b.get());

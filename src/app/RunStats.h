@@ -52,7 +52,7 @@ private:
     std::vector<Visit> visits_;
     std::vector<Engine::Ref<Brindlex::Gameplay::MoneyCollectable>> bills_;
     std::vector<Engine::Ref<Brindlex::Gameplay::MoneyHeap>> heapsCounted_;
-    // This frame's finds, kept between frames so a steady run allocates nothing.
+    // This frame's finds (in no particular order), kept between frames so a steady run allocates nothing.
     std::vector<Brindlex::Gameplay::MoneyCollectable*> foundBills_;
     std::vector<Brindlex::Gameplay::MoneyHeap*> foundHeaps_;
     std::vector<Brindlex::Gameplay::Customer*> foundShoppers_;

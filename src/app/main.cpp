@@ -28,6 +28,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/sdk/DesktopPelmoraBackend.h"
 #include "platform/sdk/Pelmora.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/window/Window.h"
 
 namespace fs = std::filesystem;
@@ -61,6 +62,7 @@ int runHeadless(const App::Options& o) {
     Engine::World world;
     Engine::PlatformServices::Install(world);  // null renderer
     world.service<Engine::RenderSystem>()->drawScene = false;
+    Engine::UiSystem::Install(world).buildDrawLists = false;
     if (!loadStartScene(world, o)) return 2;
     const float dt = 1.0f / 60.0f;
     const double limit = o.seconds.value_or(10.0);

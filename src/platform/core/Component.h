@@ -74,6 +74,7 @@ private:
     int32_t slot_ = -1;          // index in the world's list of components
     int32_t hookSlot_[3] = {-1, -1, -1};  // index in the world's FixedUpdate, Update, LateUpdate lists
     mutable int32_t typeSlot_ = -1;
+    int32_t typeListSlot_ = -1;  // index in the world's list of components of its type
     static int SlotOfType(const std::type_info& type);
 };
 

@@ -15,8 +15,21 @@ Matrix4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-Matrix4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+const Transform::WorldPose& Transform::world() const {
+    if (dirty_) {
+        if (parent_) {
+            const WorldPose& p = parent_->world();
+            world_.matrix = p.matrix * localMatrix();
+            world_.rotation = p.rotation * localRotation_;
+            world_.scale = p.scale * localScale_;
+        } else {
+            world_.matrix = localMatrix();
+            world_.rotation = localRotation_;
+            world_.scale = localScale_;
+        }
+        dirty_ = false;
+    }
+    return world_;
 }
 
 Vector3 Transform::position() const {
@@ -25,19 +38,17 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    markDirty();
 }
 
-Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
+Quaternion Transform::rotation() const { return world().rotation; }
 
 void Transform::setRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    markDirty();
 }
 
-Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+Vector3 Transform::lossyScale() const { return world().scale; }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
     return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
@@ -80,6 +91,7 @@ void Transform::detachFromParent() {
     auto& c = parent_->children_;
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
     parent_ = nullptr;
+    markDirty();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -92,11 +104,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     detachFromParent();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
+    markDirty();
     if (worldPositionStays) {
         setPosition(p);
         setRotation(r);
         Vector3 ps = newParent ? newParent->lossyScale() : Vector3(1);
         localScale_ = Vector3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
+        markDirty();
     }
     owner_.world().onReparented(owner_, wasActive);
 }

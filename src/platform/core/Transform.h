@@ -20,13 +20,25 @@ public:
 
     // --- local pose ---
     const Vector3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        markDirty();
+    }
     const Quaternion& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const Quaternion& q) {
+        localRotation_ = glm::normalize(q);
+        markDirty();
+    }
     Vector3 localEulerAngles() const { return Math::eulerAngles(localRotation_); }
-    void setLocalEulerAngles(const Vector3& e) { localRotation_ = Math::euler(e); }
+    void setLocalEulerAngles(const Vector3& e) {
+        localRotation_ = Math::euler(e);
+        markDirty();
+    }
     const Vector3& localScale() const { return localScale_; }
-    void setLocalScale(const Vector3& s) { localScale_ = s; }
+    void setLocalScale(const Vector3& s) {
+        localScale_ = s;
+        markDirty();
+    }
 
     // --- world pose ---
     Vector3 position() const;
@@ -36,7 +48,7 @@ public:
     Vector3 eulerAngles() const { return Math::eulerAngles(rotation()); }
     void setEulerAngles(const Vector3& e) { setRotation(Math::euler(e)); }
     Vector3 lossyScale() const;
-    Matrix4 localToWorldMatrix() const;
+    Matrix4 localToWorldMatrix() const { return world().matrix; }
     Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Matrix4 localMatrix() const;
 
@@ -72,6 +84,19 @@ public:
 private:
     friend class World;
     void detachFromParent();
+    // The world pose is kept between changes: a change marks this transform and all
+    // below it; the next read recomputes along the chain, the same way every time.
+    struct WorldPose {
+        Matrix4 matrix{1};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1, 1, 1};
+    };
+    const WorldPose& world() const;
+    void markDirty() {
+        if (dirty_) return;  // everything below a stale transform is stale already
+        dirty_ = true;
+        for (auto* c : children_) c->markDirty();
+    }
 
     GameObject& owner_;
     Vector3 localPosition_{0, 0, 0};
@@ -79,6 +104,8 @@ private:
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable WorldPose world_;
+    mutable bool dirty_ = true;
 };
 
 } // namespace Engine

@@ -142,6 +142,10 @@ void World::EndBatch() {
 void World::addComponent(GameObject& o, Component& c) {
     c.slot_ = static_cast<int32_t>(components_.size());
     components_.push_back(&c);
+    const auto type = static_cast<size_t>(c.typeSlot());
+    if (type >= byType_.size()) byType_.resize(type + 1);
+    c.typeListSlot_ = static_cast<int32_t>(byType_[type].size());
+    byType_[type].push_back(&c);
     const uint8_t hooks = Registry::updateHooksOf(c);
     for (int k = 0; k < kHookLists; ++k)
         if (hooks & (1u << k)) {
@@ -381,6 +385,14 @@ void World::unlist(Component& c) {
         ++emptyComponentSlots_;
     }
     c.slot_ = -1;
+    if (c.typeListSlot_ >= 0) {
+        auto& list = byType_[static_cast<size_t>(c.typeSlot())];
+        const auto at = static_cast<size_t>(c.typeListSlot_);
+        list[at] = list.back();
+        list[at]->typeListSlot_ = static_cast<int32_t>(at);
+        list.pop_back();
+        c.typeListSlot_ = -1;
+    }
     for (int k = 0; k < kHookLists; ++k) {
         if (c.hookSlot_[k] >= 0) {
             hookLists_[k][static_cast<size_t>(c.hookSlot_[k])] = nullptr;
@@ -478,6 +490,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
         dst->transform_.localPosition_ = src.transform_.localPosition_;
         dst->transform_.localRotation_ = src.transform_.localRotation_;
         dst->transform_.localScale_ = src.transform_.localScale_;
+        dst->transform_.markDirty();
         remap[&src] = dst;
         for (auto& c : src.components_) {
             if (c->destroyDone_) continue;
@@ -498,6 +511,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
     if (parent) {
         root->transform_.parent_ = parent;
         parent->children_.push_back(&root->transform_);
+        root->transform_.markDirty();
         if (worldPositionStays) {
             Vector3 p = original.transform_.position();
             Quaternion r = original.transform_.rotation();
@@ -509,6 +523,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
     } else if (original.transform_.parent()) {
         root->transform_.localPosition_ = original.transform_.position();
         root->transform_.localRotation_ = original.transform_.rotation();
+        root->transform_.markDirty();
     }
     // Children's cached flags follow the new root.
     std::vector<GameObject*> stack{root};

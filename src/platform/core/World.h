@@ -66,6 +66,20 @@ public:
                 o->AppendComponents(out);
         return out;
     }
+    // Every live component that is a T on an object outside the templates, in no
+    // particular order. It walks only the types that are a T, so it costs what it
+    // finds, not the size of the world (for observers that look every frame).
+    template <class T, class F> void ForEachComponentOfType(F&& fn, bool includeInactive = false) const {
+        for (const auto& list : byType_) {
+            if (list.empty() || !componentAs<T>(list.front())) continue;
+            for (Component* c : list) {
+                const GameObject& o = c->gameObject();
+                if (!c->destroyDone_ && !o.destroyDone_ && o.sceneHandle_ != kTemplateSceneHandle &&
+                    (includeInactive || o.activeInHierarchy_))
+                    fn(*static_cast<T*>(componentAs<T>(c)));
+            }
+        }
+    }
     std::vector<GameObject*> RootObjects(int sceneHandle) const;
     size_t objectCount() const;
 
@@ -134,6 +148,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    std::vector<std::vector<Component*>> byType_;  // live components by type slot, in no order
     // The components whose type has its own FixedUpdate, Update, LateUpdate, each
     // in the order of components_: the frame walks only these.
     static constexpr int kHookLists = 3;

@@ -388,6 +388,10 @@ void UiSystem::drawLabels(DrawList2D& list) {
 }
 
 void UiSystem::BuildDrawLists(std::vector<DrawList2D>& out) {
+    if (!buildDrawLists) {
+        runLayout(false, nullptr);
+        return;
+    }
     if (!labels_.empty() && projector_) {
         out.emplace_back();
         drawLabels(out.back());

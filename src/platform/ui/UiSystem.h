@@ -62,6 +62,8 @@ public:
 
     // --- drawing ---
     void BuildDrawLists(std::vector<DrawList2D>& out);
+    // Headless runs lay the canvases out (hit tests need it) but draw nothing.
+    bool buildDrawLists = true;
     size_t lastVertexCount() const { return lastVertices_; }
 
     // --- world-space labels ---

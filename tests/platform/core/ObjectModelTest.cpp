@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Recorder.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
@@ -94,6 +96,43 @@ TEST(ObjectModel, LookupsByNameTypeAndActivity) {
     EXPECT_EQ(w.FindObjectOfType<TestSupport::Recorder>(), nullptr);
     EXPECT_EQ(w.FindObjectOfType<TestSupport::Recorder>(true), rec);
     EXPECT_EQ(w.FindObjectsOfType<TestSupport::Recorder>(true).size(), 1u);
+}
+
+namespace {
+class SpecialLinker : public Linker {};
+std::multiset<std::string> LinkersByType(World& w, bool includeInactive) {
+    std::multiset<std::string> names;
+    w.ForEachComponentOfType<Linker>([&](Linker& l) { names.insert(l.gameObject().name()); }, includeInactive);
+    return names;
+}
+} // namespace
+
+// The by-type walk finds what FindObjectsOfType finds (derived types too), in any order.
+TEST(ObjectModel, ComponentsOfATypeAreFoundByTypeWithoutTheirOrder) {
+    World w;
+    auto* a = w.CreateGameObject("A");
+    a->AddComponent<Linker>();
+    auto* b = w.CreateGameObject("B");
+    b->AddComponent<SpecialLinker>();
+    b->AddComponent<Linker>();
+    auto* hidden = w.CreateGameObject("Hidden");
+    hidden->AddComponent<Linker>();
+    hidden->SetActive(false);
+    w.BeginTemplate();
+    w.CreateGameObject("Template")->AddComponent<Linker>();
+    w.EndTemplate();
+    auto* gone = w.CreateGameObject("Gone");
+    gone->AddComponent<Linker>();
+    w.DestroyImmediate(gone);
+    EXPECT_EQ(LinkersByType(w, false), (std::multiset<std::string>{"A", "B", "B"}));
+    EXPECT_EQ(LinkersByType(w, true), (std::multiset<std::string>{"A", "B", "B", "Hidden"}));
+    EXPECT_EQ(w.FindObjectsOfType<Linker>(true).size(), 4u);
+    // Removing one from the middle of its type's list keeps the others found.
+    w.DestroyImmediate(a);
+    w.Step(kDt);
+    EXPECT_EQ(LinkersByType(w, true), (std::multiset<std::string>{"B", "B", "Hidden"}));
+    w.Instantiate(*hidden)->setName("Copy");  // copies come inactive like their original
+    EXPECT_EQ(LinkersByType(w, true), (std::multiset<std::string>{"B", "B", "Copy", "Hidden"}));
 }
 
 TEST(ObjectModel, ReparentingKeepsOrResetsWorldPose) {
