@@ -39,8 +39,8 @@ struct StartupCase {
     bool movedAside;          // the old main file sits in "progress.json.bad-1"
 };
 
-std::string contentOf(const char* spec) {
-    std::string s = spec;
+std::string contentOf(const char* text) {
+    std::string s = text;
     if (s.rfind("money:", 0) == 0) return saveWithMoney(std::stoll(s.substr(6)));
     return s;
 }

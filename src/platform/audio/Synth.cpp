@@ -304,7 +304,7 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"SFX_Click_2", [](Random& r) { return click(r, 2200); }},
         {"SFX_Click_3", [](Random& r) { return click(r, 1500); }},
         {"ButtonUpgrade", [](Random&) { return buttonUpgrade(); }},
-        {"SFX_Interface_Special_2", [](Random& r) { return special(r); }},
+        {"VipChime", [](Random& r) { return special(r); }},
         {"SFX_Whooshes", [](Random& r) { return whoosh(r); }},
         {"SFX_Win_1", [](Random&) { return levelUp(); }},
         {"SFX_Star_Collect", [](Random&) { return starCollect(); }},

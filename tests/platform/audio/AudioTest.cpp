@@ -213,7 +213,7 @@ TEST(SynthTest, EverySoundRendersAudibleAndInRange) {
 
 TEST(SynthTest, ShippedSoundsCoverEverythingTheGamePlaysAndMatchTheSynth) {
     const char* played[] = {"SFX_Footsteps", "SFX_SpawnPop", "Pop", "DropBag", "SFX_Cashier", "Cash", "SFX_Money", "SFX_Crystals",
-                            "FinishBuild", "NewArea", "SFX_Click_2", "ButtonUpgrade", "SFX_Interface_Special_2"};
+                            "FinishBuild", "NewArea", "SFX_Click_2", "ButtonUpgrade", "VipChime"};
     const auto dir = std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content" / "sounds";
     for (const char* id : played) {
         auto clip = AudioClip::LoadWav(dir / (std::string(id) + ".wav"));
