@@ -1,34 +1,23 @@
 #pragma once
-// The player's goldbars wallet (on the player character). Every change is saved
-// (save soon) and told to the HUD counter through onBalanceChanged.
+// The player's goldbars wallet (on the player character).
 #include <cstdint>
 
-#include "money/Wallet.h"
-#include "money/WalletUpdate.h"
-#include "platform/core/Component.h"
-#include "platform/core/Event.h"
+#include "money/PlayerWallet.h"
 #include "platform/core/Registry.h"
 
 namespace Brindlex::Gameplay {
 
-class PlayerGoldbars : public Engine::Component {
+class PlayerGoldbars : public PlayerWallet {
 public:
-    int64_t Goldbars() const { return wallet_.balance(); }
-    // Income; the counter counts up after `delay` seconds. Saturates at the largest balance.
-    void AddGoldbars(int64_t value, float delay);
-    // Callers check the balance first; the wallet only keeps it at 0 or above.
-    void SpendGoldbars(int64_t value);
-
-    // The HUD counter (and the collect sound) listen here.
-    Engine::Event<const WalletUpdate&> onBalanceChanged;
-    // Raised at start when the carried bill stack should be built for the saved balance.
-    Engine::Event<> onMoneyStackRequested;
-
-    void Start() override;
+    int64_t Goldbars() const { return Balance(); }
+    void AddGoldbars(int64_t value, float delay) { Add(value, delay); }
+    void SpendGoldbars(int64_t value) { Spend(value); }
 
 private:
-    void publish(float delay, bool instant, bool collectSound);
-    Wallet wallet_;
+    const char* KindName() const override { return "PlayerGoldbars"; }
+    int64_t SavedBalance(const System::Progression::PlayerProgressManager& manager) const override;
+    void SaveBalance(System::Progression::PlayerProgressManager& manager, int64_t balance) const override;
+    bool StackShown(const Settings::GameSettings& settings) const override;
 };
 
 } // namespace Brindlex::Gameplay
