@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a game object, relative to its parent, and
 // its ordered children. Every game object has exactly one.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +82,11 @@ public:
     bool IsChildOf(const Transform* other) const;  // true for itself too
     Transform* root();
 
+    // Counts the times this pose went stale: after a read of the world pose
+    // (localToWorldMatrix and the like), an unchanged count means nothing here
+    // or above has moved since. Position-only reads do not settle it.
+    uint32_t changeCount() const { return changes_; }
+
 private:
     friend class World;
     void detachFromParent();
@@ -95,6 +101,7 @@ private:
     void markDirty() {
         if (dirty_) return;  // everything below a stale transform is stale already
         dirty_ = true;
+        ++changes_;
         for (auto* c : children_) c->markDirty();
     }
 
@@ -105,6 +112,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable WorldPose world_;
+    uint32_t changes_ = 0;
     mutable bool dirty_ = true;
 };
 

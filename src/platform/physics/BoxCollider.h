@@ -9,6 +9,7 @@ class BoxCollider : public Collider {
 public:
     Vector3 size{1, 1, 1};
     void ComputeFootprint(std::vector<FootprintShape>& out, float& yMin, float& yMax) const override;
+    ShapeKey shapeKey() const override { return {center.x, center.y, center.z, size.x, size.y, size.z, 0, 0}; }
     static void Fields(FieldList<BoxCollider>& f);
 };
 

@@ -12,6 +12,7 @@ public:
     float height = 2;
     int direction = 1;
     void ComputeFootprint(std::vector<FootprintShape>& out, float& yMin, float& yMax) const override;
+    ShapeKey shapeKey() const override { return {center.x, center.y, center.z, radius, height, static_cast<float>(direction), 0, 0}; }
     static void Fields(FieldList<CapsuleCollider>& f);
 };
 

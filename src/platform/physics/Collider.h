@@ -2,6 +2,7 @@
 // Base of the colliders. The store is flat, so every collider is an outline on
 // the floor plane (x–z) extruded over a height range (y); the outline collides,
 // the height range only matters to rays, overlaps and trigger volumes.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
 
     // World-space outline pieces and height range of the collider as it stands now.
     virtual void ComputeFootprint(std::vector<FootprintShape>& out, float& yMin, float& yMax) const = 0;
+    // The numbers the outline is made from besides the pose (centre, sizes); the
+    // physics rebuilds a collider only when these, its pose, layer or kind change.
+    using ShapeKey = std::array<float, 8>;
+    virtual ShapeKey shapeKey() const = 0;
 
     // The body the collider moves with (this object's or an ancestor's), if any.
     Rigidbody* attachedRigidbody() const { return host_.get(); }
@@ -62,6 +67,11 @@ private:
     bool builtTrigger_ = false;
     bool registered_ = false;
     std::vector<FootprintShape> builtLocal_;
+    // What the last full sync saw; equal again means there is nothing to redo.
+    bool synced_ = false;
+    uint32_t syncedPose_ = 0;
+    ShapeKey syncedKey_{};
+    const Rigidbody* syncedHost_ = nullptr;
 };
 
 } // namespace Engine

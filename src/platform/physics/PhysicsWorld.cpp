@@ -214,19 +214,25 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
     // Brings one collider's fixtures up to date. With `events` a switch between
     // solid and trigger closes the collider's pairs first (their exits go out).
     void syncCollider(Collider& c, bool events, bool force = false) {
+        // Most of a store stands still: a collider whose pose, numbers, layer,
+        // kind and body are as last synced has nothing to redo.
+        const int layer = c.gameObject().layer();
+        const bool trigger = c.isTriggerVolume();
+        Rigidbody* host = c.host_.get();
+        if (!force && c.synced_ && !c.fixtures_.empty() && c.syncedPose_ == c.transform().changeCount() &&
+            layer == c.builtLayer_ && trigger == c.builtTrigger_ && host == c.syncedHost_ && c.syncedKey_ == c.shapeKey())
+            return;
         std::vector<FootprintShape> shapes;
         float yMin = 0, yMax = 0;
         c.ComputeFootprint(shapes, yMin, yMax);
         c.yMin_ = yMin;
         c.yMax_ = yMax;
-        const bool trigger = c.isTriggerVolume();
         if (trigger != c.builtTrigger_ && !c.fixtures_.empty()) {
             if (!events) return;  // switches take effect at the next step
             closePairs(c);
             if (!c.registered_) return;
             force = true;
         }
-        Rigidbody* host = c.host_.get();
         Pose2D hostPose = poseOf(host ? host->transform() : c.transform());
         for (auto& s : shapes) {
             if (s.circle) {
@@ -235,7 +241,6 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
                 for (auto& p : s.points) p = toLocal(p, hostPose);
             }
         }
-        const int layer = c.gameObject().layer();
         if (force || c.fixtures_.empty() || !sameShapes(shapes, c.builtLocal_)) {
             c.builtLayer_ = layer;
             rebuild(c, shapes, hostPose);
@@ -249,6 +254,11 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
                 std::abs(c.ownBody_->GetAngle() - hostPose.angle) > kPoseEpsilon)
                 c.ownBody_->SetTransform(toB2(hostPose.position), hostPose.angle);
         }
+        (void)c.transform().localToWorldMatrix();  // settles the pose, so the next change counts
+        c.synced_ = true;
+        c.syncedPose_ = c.transform().changeCount();
+        c.syncedKey_ = c.shapeKey();
+        c.syncedHost_ = host;
     }
 
     void syncBody(Rigidbody& rb, float dt) {

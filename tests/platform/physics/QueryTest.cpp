@@ -129,6 +129,43 @@ TEST_F(QueryTest, QueriesSeeObjectsMovedEarlierInTheFrameAfterSync) {
     EXPECT_TRUE(Physics::OverlapSphere({3, 1, 0}, 0.2f, LayerBit(kRackLayer)).empty());
 }
 
+// Colliders at rest are not rebuilt every step, so each kind of change made after
+// a few quiet steps must still reach the physics: its own move, a parent's move
+// (read only by position, then moved again), a new size, a new layer.
+TEST_F(QueryTest, ARestingColliderStillFollowsEveryChange) {
+    auto* rack = world.Find("Rack");
+    auto* box = rack->GetComponent<BoxCollider>();
+    auto* shelf = world.CreateGameObject("Shelf");
+    rack->transform().SetParent(&shelf->transform());
+    auto rackAt = [](Vector3 p) { return names(Physics::OverlapSphere(p, 0.2f, LayerBit(kRackLayer))); };
+    const std::vector<std::string> found{"Rack"}, none{};
+    auto quiet = [&] {
+        for (int i = 0; i < 3; ++i) world.Step(0.02f);
+    };
+    quiet();
+    ASSERT_EQ(rackAt({3, 1, 0}), found);
+
+    rack->transform().setPosition({0, 0, 3});
+    quiet();
+    EXPECT_EQ(rackAt({0, 1, 3}), found);
+
+    shelf->transform().setPosition({1, 0, 0});
+    (void)rack->transform().position();
+    quiet();
+    shelf->transform().setPosition({2, 0, 0});
+    quiet();
+    EXPECT_EQ(rackAt({2, 1, 3}), found);
+    EXPECT_EQ(rackAt({1, 1, 3}), none);
+
+    box->size = {4, 2, 1};
+    quiet();
+    EXPECT_EQ(rackAt({3.8f, 1, 3}), found);
+
+    rack->setLayer(kFloorLayer);
+    quiet();
+    EXPECT_EQ(rackAt({2, 1, 3}), none);
+}
+
 // --- bodies ----------------------------------------------------------------------------------
 
 struct Walker {
