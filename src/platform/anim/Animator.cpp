@@ -37,6 +37,7 @@ void Animator::Awake() {
 void Animator::AddParameter(const std::string& name, AnimatorParameterType type, float defaultValue) {
     int h = StringToHash(name);
     if (find(h)) return;
+    resolvedStale_ = true;
     Param p{h, name, type};
     p.f = defaultValue;
     p.i = static_cast<int>(defaultValue);
@@ -45,6 +46,7 @@ void Animator::AddParameter(const std::string& name, AnimatorParameterType type,
 }
 
 Animator::State& Animator::AddState(const std::string& name, float length, bool loop) {
+    resolvedStale_ = true;
     int i = findState(name);
     if (i < 0) {
         states_.push_back({name, length, loop, {}});
@@ -59,6 +61,7 @@ Animator::State& Animator::AddState(const std::string& name, float length, bool 
 }
 
 Animator::Transition& Animator::AddTransition(const std::string& from, const std::string& to, std::vector<Condition> conditions) {
+    resolvedStale_ = true;
     Transition t;
     t.from = from;
     t.to = to;
@@ -126,10 +129,35 @@ float Animator::normalizedTime() const {
     return len > 0 ? stateTime_ / len : 1.0f;
 }
 
-bool Animator::conditionsHold(const Transition& t) const {
-    for (auto& c : t.conditions) {
-        const Param* p = find(StringToHash(c.parameter));
-        if (!p) return false;
+void Animator::resolve() {
+    resolved_.clear();
+    conditionParams_.clear();
+    for (const Transition& t : transitions_) {
+        Resolved r;
+        const int from = findState(t.from), to = findState(t.to);
+        r.from = t.from.empty() ? kAnyState : from >= 0 ? from : kNoState;  // an unknown source never matches
+        r.to = to >= 0 ? to : kNoState;
+        r.firstCondition = conditionParams_.size();
+        for (const Condition& cond : t.conditions) {
+            const Param* p = find(StringToHash(cond.parameter));
+            conditionParams_.push_back(p ? static_cast<int>(p - params_.data()) : -1);
+        }
+        resolved_.push_back(r);
+    }
+    speedHashes_.clear();
+    for (const State& s : states_)
+        speedHashes_.push_back(s.speedParameter.empty() ? std::nullopt : std::optional<int>(StringToHash(s.speedParameter)));
+    resolvedStale_ = false;
+}
+
+bool Animator::conditionsHold(size_t transition) const {
+    const Transition& t = transitions_[transition];
+    const size_t first = resolved_[transition].firstCondition;
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const Condition& c = t.conditions[k];
+        const int index = conditionParams_[first + k];
+        if (index < 0) return false;
+        const Param* p = &params_[static_cast<size_t>(index)];
         float v = p->type == AnimatorParameterType::Float ? p->f
                 : p->type == AnimatorParameterType::Int   ? static_cast<float>(p->i)
                                                           : (p->b ? 1.0f : 0.0f);
@@ -147,9 +175,12 @@ bool Animator::conditionsHold(const Transition& t) const {
     return true;
 }
 
-void Animator::consumeTriggers(const Transition& t) {
-    for (auto& c : t.conditions)
-        if (Param* p = find(StringToHash(c.parameter)); p && p->type == AnimatorParameterType::Trigger) p->b = false;
+void Animator::consumeTriggers(size_t transition) {
+    const size_t first = resolved_[transition].firstCondition;
+    for (size_t k = 0; k < transitions_[transition].conditions.size(); ++k)
+        if (const int index = conditionParams_[first + k];
+            index >= 0 && params_[static_cast<size_t>(index)].type == AnimatorParameterType::Trigger)
+            params_[static_cast<size_t>(index)].b = false;
 }
 
 void Animator::enter(int state) {
@@ -172,18 +203,22 @@ void Animator::Play(const std::string& state) {
 
 void Animator::Step(float dt) {
     if (current_ < 0) return;
+    // The controller is set up before the first step; a later addition is picked up here.
+    if (resolvedStale_ || speedHashes_.size() != states_.size() || resolved_.size() != transitions_.size()) resolve();
     const State& s = states_[current_];
     float rate = speed;
-    if (!s.speedParameter.empty()) rate *= GetFloat(StringToHash(s.speedParameter));
+    if (speedHashes_[current_]) rate *= GetFloat(*speedHashes_[current_]);
     const float before = normalizedTime();
     stateTime_ += dt * rate;
     const float now = normalizedTime();
     // Any-state transitions first, then the current state's own, in the order added.
     for (int pass = 0; pass < 2; ++pass) {
-        for (const Transition& t : transitions_) {
-            const bool any = t.from.empty();
-            if (pass == 0 ? !any : (any || t.from != states_[current_].name)) continue;
-            int to = findState(t.to);
+        for (size_t i = 0; i < transitions_.size(); ++i) {
+            const Transition& t = transitions_[i];
+            const Resolved& r = resolved_[i];
+            const bool any = r.from == kAnyState;
+            if (pass == 0 ? !any : (any || r.from != current_)) continue;
+            const int to = r.to;
             if (to < 0) continue;
             if (any && to == current_ && !t.canTransitionToSelf) continue;
             // Exit time is crossed once for a one-shot state, once per loop for a looping one.
@@ -193,8 +228,8 @@ void Animator::Step(float dt) {
                 if (!reached) continue;
             }
             if (!t.hasExitTime && t.conditions.empty()) continue;
-            if (!conditionsHold(t)) continue;
-            consumeTriggers(t);
+            if (!conditionsHold(i)) continue;
+            consumeTriggers(i);
             enter(to);
             return;
         }

@@ -13,6 +13,7 @@
 // Stepped by AnimationSystem after Update, on game time.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,14 +119,27 @@ private:
     const Param* find(int hash) const;
     Param* expect(int hash, AnimatorParameterType type, const char* op);
     int findState(std::string_view name) const;
-    bool conditionsHold(const Transition& t) const;
-    void consumeTriggers(const Transition& t);
+    bool conditionsHold(size_t transition) const;
+    void consumeTriggers(size_t transition);
     void enter(int state);
+    // Names looked up once, not per step: the states a transition joins and the
+    // parameters it reads. Redone after the controller changes.
+    void resolve();
+    static constexpr int kAnyState = -1, kNoState = -2;
+    struct Resolved {
+        int from = kNoState;
+        int to = kNoState;
+        size_t firstCondition = 0;
+    };
 
     std::vector<Param> params_;
     std::vector<State> states_;
     std::vector<Transition> transitions_;
     std::vector<int> warned_;
+    std::vector<Resolved> resolved_;
+    std::vector<int> conditionParams_;  // index in params_ (-1: none) of every transition's conditions, one after another
+    std::vector<std::optional<int>> speedHashes_;  // per state
+    bool resolvedStale_ = true;
     int current_ = -1;
     int default_ = -1;
     float stateTime_ = 0;
