@@ -40,8 +40,16 @@ void Customer::OnCreated() {
         if (s) bodies.push_back(s.get());
     if (bodies.empty()) return;
     const int chosen = Engine::Random::Range(0, static_cast<int>(bodies.size()));
-    for (int i = 0; i < static_cast<int>(bodies.size()); ++i) bodies[static_cast<size_t>(i)]->SetActive(i == chosen);
     auto* body = bodies[static_cast<size_t>(chosen)];
+    // A shopper wears one body for its whole visit: the others go at the end of
+    // the frame, so a crowd holds one rig per shopper, not three.
+    for (auto* other : bodies)
+        if (other != body) {
+            other->SetActive(false);
+            world().Destroy(other);
+        }
+    body->SetActive(true);
+    skins.assign(1, Engine::Ref<Engine::GameObject>(body));
     if (auto* anim = customerAnimator.get())
         if (auto* animator = body->GetComponentInChildren<Engine::Animator>()) anim->SetAnimator(animator);
     Face.reset(body->GetComponentInChildren<FacialExpressions>());

@@ -23,7 +23,7 @@ public:
 
     // --- scene / template fields ---
     Engine::Ref<CharacterMover> mover;
-    std::vector<Engine::Ref<Engine::GameObject>> skins;  // alternative bodies; one is shown
+    std::vector<Engine::Ref<Engine::GameObject>> skins;  // alternative bodies; one is worn, the rest are dropped
     Engine::Ref<CustomerAnimator> customerAnimator;
     Engine::Prefab moneyPrefab;          // the check shown while waiting (autoCustomers off)
     Engine::Prefab moneyVFXPrefab;       // optional

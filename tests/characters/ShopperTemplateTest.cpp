@@ -22,10 +22,13 @@ TEST_P(ShopperTemplate, LoadsCleanlyAndVisits) {
     FixtureRack* rack = w.AddRack("Rack A", {2, 0, 5}, 5);
     Customer* c = w.Spawn();
     Engine::Ref<Customer> ref(c);
+    const size_t objectsBefore = w.world->objectCount();
     w.Step(1);
-    int shown = 0;
-    for (auto& s : c->skins) shown += s->activeSelf();
-    EXPECT_EQ(shown, 1);
+    // One body is worn; the others are gone, with everything under them.
+    ASSERT_EQ(c->skins.size(), 1u);
+    ASSERT_TRUE(c->skins[0]);
+    EXPECT_TRUE(c->skins[0]->activeInHierarchy());
+    EXPECT_LT(w.world->objectCount(), objectsBefore);
     ASSERT_NE(c->Face.get(), nullptr);
     EXPECT_TRUE(c->Face->gameObject().activeInHierarchy());
     ASSERT_TRUE(w.RunUntil([&] { return c->IsWaitingForCheck; }, 30));
@@ -37,7 +40,7 @@ TEST_P(ShopperTemplate, LoadsCleanlyAndVisits) {
     EXPECT_EQ(w.shop->customersInShop, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ShopperTemplate, ::testing::Values("Shopper", "VIPShopper"));
+INSTANTIATE_TEST_SUITE_P(Shipped, ShopperTemplate, ::testing::Values("Shopper", "ShopperB", "VIPShopper"));
 
 } // namespace
 } // namespace Brindlex::Gameplay::shoppers_test
