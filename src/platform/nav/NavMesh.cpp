@@ -250,7 +250,10 @@ bool NavMesh::Build(const NavMeshSources& src, const NavMeshBuildSettings& s) {
         return false;
     }
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
-    if (!query || dtStatusFailed(query->init(mesh.get(), 4096))) return false;
+    // A search may visit every polygon once; a pool smaller than the mesh cuts long
+    // paths short in big stores (Detour counts its nodes in 16 bits).
+    const int searchNodes = std::clamp(pmesh->npolys + 1, 4096, 65535);
+    if (!query || dtStatusFailed(query->init(mesh.get(), searchNodes))) return false;
     impl_->mesh = std::move(mesh);
     impl_->query = std::move(query);
     rcVcopy(impl_->bmin, pmesh->bmin);
