@@ -109,7 +109,8 @@ DemoStore DemoStore::Build(Engine::World& w, const DemoStoreLayout& layout) {
     w.BeginBatch();
     GameObject* nav = make(w, "Navigation", nullptr, {0, 0, 0});
     nav->AddComponent<Engine::NavMeshSurface>()->agentRadius = 0.3f;
-    GameObject* floor = make(w, "Floor", nullptr, {0, 0, (halfZ + zMin) * 0.5f});
+    s.floorCenter = {0, 0, (halfZ + zMin) * 0.5f};
+    GameObject* floor = make(w, "Floor", nullptr, s.floorCenter);
     auto* f = floor->AddComponent<Engine::Floor>();
     f->size = s.floorSize;
 

@@ -46,6 +46,7 @@ struct DemoStore {
     Brindlex::Gameplay::GameState* state = nullptr;
     Engine::GameObject* shopperTemplate = nullptr;
     Engine::Vector3 floorSize{0};
+    Engine::Vector3 floorCenter{0};
 
     // Builds the store into `world` (which has the platform services installed)
     // and runs one frame so the navigation mesh exists.
