@@ -9,6 +9,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Floor.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -348,3 +349,30 @@ TEST(NavMeshBuild, MovingBodiesAndTriggersAreNotObstacles) {
 }
 
 } // namespace
+
+// A store as large as the biggest layouts: a 32 x 32 grid of racks on a 136 x 143
+// floor. The search must reach across all of it, not stop when a small node pool
+// runs out and hand back a path to nowhere.
+TEST(NavMeshBuild, PathsCrossTheWholeOfABigStore) {
+    World w;
+    w.CreateGameObject("Nav")->AddComponent<NavMeshSurface>()->agentRadius = 0.3f;
+    auto* floor = w.CreateGameObject("Floor");
+    floor->transform().setPosition({0, 0, 59.5f});
+    floor->AddComponent<Floor>()->size = {136, 0.1f, 143};
+    for (int r = 0; r < 32; ++r)
+        for (int c = 0; c < 32; ++c) {
+            auto* rack = w.CreateGameObject("Rack");
+            rack->transform().setPosition({(static_cast<float>(c) - 15.5f) * 4, 0, static_cast<float>(r) * 4});
+            auto* box = rack->AddComponent<BoxCollider>();
+            box->size = {2, 1.6f, 0.8f};
+            box->center = {0, 0.8f, 0};
+        }
+    w.Step(1 / 60.0f);
+    NavMesh& nav = NavMesh::Of(w);
+    ASSERT_TRUE(nav.isBuilt());
+    ASSERT_GT(nav.polygonCount(), 4096) << "big enough to need more than a small search pool";
+    NavMeshPath path;
+    ASSERT_TRUE(nav.CalculatePath({-60, 0, -10}, {62, 0, 125}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+    EXPECT_LT(planeDistance(path.endPoint(), {62, 0, 125}), 0.5f);
+}
