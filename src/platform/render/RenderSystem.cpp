@@ -16,6 +16,10 @@ namespace Engine {
 
 namespace {
 
+constexpr float kBlobSpread = 1.35f;   // shadow half-axes against the object's own
+constexpr float kBlobSoftness = 0.1f;  // the least half-width of a shadow, for thin things
+
+
 struct Frustum {
     Vector4 planes[6];
     explicit Frustum(const Matrix4& m) {
@@ -214,10 +218,23 @@ void RenderSystem::drawCamera(Camera& camera, const Light* light) {
                 Vector3 dir = pass.light.direction;
                 Vector2 slide(0);
                 if (dir.y < -0.1f) slide = Vector2(dir.x, dir.z) * (height / -dir.y) * 0.35f;
-                const float radius = std::max(ext.x, ext.z) * 1.35f;
+                // Its outline on the floor, as a soft ellipse: the object's three half-axes
+                // laid flat give the ellipse's shape (M = sum of a a^T), and the unit disc is
+                // stretched by the square root of M. A long shelf or a wall gets a long shadow
+                // along its base, not a disc as wide as its longest side.
+                glm::mat2 shape(kBlobSoftness * kBlobSoftness);
+                for (int i = 0; i < 3; ++i) {
+                    const Vector2 a = Vector2(m3[i].x, m3[i].z) * b.extents[i];
+                    shape += glm::outerProduct(a, a);
+                }
+                const float rootDet = std::sqrt(std::max(glm::determinant(shape), 0.0f));
+                const float t = std::sqrt(shape[0][0] + shape[1][1] + 2 * rootDet);
+                const glm::mat2 half = (shape + glm::mat2(rootDet)) * (kBlobSpread * 2 / t);
+                Matrix4 flat(1);
+                flat[0] = Vector4(half[0].x, 0, half[0].y, 0);
+                flat[2] = Vector4(half[1].x, 0, half[1].y, 0);
                 DrawItem s;
-                s.model = glm::translate(Matrix4(1), Vector3(centre.x + slide.x, planeY + 0.01f, centre.z + slide.y)) *
-                          glm::scale(Matrix4(1), Vector3(radius * 2, 1, radius * 2));
+                s.model = glm::translate(Matrix4(1), Vector3(centre.x + slide.x, planeY + 0.01f, centre.z + slide.y)) * flat;
                 s.mesh = blobMesh.get();
                 s.texture = &noTexture;
                 s.color = Color(0.12f, 0.1f, 0.16f, blobStrength);

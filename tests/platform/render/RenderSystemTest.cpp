@@ -163,6 +163,35 @@ TEST_F(RenderSystemTest, BlobShadowsUnderSolidCastersOnly) {
     EXPECT_TRUE(In(PassKind::Shadows).empty());
 }
 
+// A shadow follows its caster's outline on the floor: a long shelf casts a long
+// soft shadow along its length, turned with it, not a disc as wide as its length.
+TEST_F(RenderSystemTest, BlobShadowsFollowTheOutlineOnTheFloor) {
+    auto* sunGo = world.CreateGameObject("Sun");
+    sunGo->transform().setEulerAngles({90, 0, 0});
+    sunGo->AddComponent<Light>();
+    auto* shelf = Add("Shelf", {0, 1, 0});  // a unit box stretched to 4 x 1 x 0.5
+    shelf->transform().setLocalScale({4, 1, 0.5f});
+    struct Case {
+        float yaw;
+        Vector3 longAxis;  // direction of the long half-axis on the floor (a positive yaw turns x towards -z)
+    };
+    for (const Case& c : {Case{0, {1, 0, 0}}, Case{90, {0, 0, 1}}, Case{45, {0.7071f, 0, -0.7071f}}}) {
+        SCOPED_TRACE(c.yaw);
+        shelf->transform().setEulerAngles({0, c.yaw, 0});
+        world.Step(0.02f);
+        auto shadows = In(PassKind::Shadows);
+        ASSERT_EQ(shadows.size(), 1u);
+        const Matrix4& m = shadows[0].item.model;
+        // The unit plane's corners land on the ellipse's box: its half-axes are the
+        // model's x and z columns halved.
+        const Vector3 along = Vector3(m * Vector4(c.longAxis.x, 0, c.longAxis.z, 0));
+        const Vector3 across = Vector3(m * Vector4(-c.longAxis.z, 0, c.longAxis.x, 0));
+        EXPECT_NEAR(glm::dot(along, c.longAxis), 1.35f * 4, 0.1f) << "1.35 times the shelf's length";
+        EXPECT_NEAR(glm::length(across), 1.35f * std::sqrt(0.25f * 0.25f + 0.01f) * 2, 0.05f) << "and its depth (with the least softness)";
+        EXPECT_LT(glm::length(across), glm::length(along) / 5);
+    }
+}
+
 TEST_F(RenderSystemTest, OverlayListsAreDrawnAfterTheSceneAndCleared) {
     auto& queue = world.setService(std::make_shared<UiDrawQueue>());
     world.AddHook(Phase::Render, [&] {
