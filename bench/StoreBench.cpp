@@ -109,7 +109,7 @@ void BM_StoreFrame(benchmark::State& st) {
         s.Step();
         if (i % 30 == 0) {
             s.TopUp();
-            if (i > 60 && s.Walking() * 10 < s.shoppers) break;
+            if (i > 60 && s.Walking() * 20 < s.shoppers) break;  // under 5 % still walking
         }
     }
     int frame = 0, walkingSeen = 0, sampled = 0;
