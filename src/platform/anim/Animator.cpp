@@ -142,6 +142,7 @@ void Animator::resolve() {
             const Param* p = find(StringToHash(cond.parameter));
             conditionParams_.push_back(p ? static_cast<int>(p - params_.data()) : -1);
         }
+        r.conditions = t.conditions.size();
         resolved_.push_back(r);
     }
     speedHashes_.clear();
@@ -152,10 +153,10 @@ void Animator::resolve() {
 
 bool Animator::conditionsHold(size_t transition) const {
     const Transition& t = transitions_[transition];
-    const size_t first = resolved_[transition].firstCondition;
-    for (size_t k = 0; k < t.conditions.size(); ++k) {
+    const Resolved& r = resolved_[transition];
+    for (size_t k = 0; k < std::min(r.conditions, t.conditions.size()); ++k) {
         const Condition& c = t.conditions[k];
-        const int index = conditionParams_[first + k];
+        const int index = conditionParams_[r.firstCondition + k];
         if (index < 0) return false;
         const Param* p = &params_[static_cast<size_t>(index)];
         float v = p->type == AnimatorParameterType::Float ? p->f
@@ -176,9 +177,9 @@ bool Animator::conditionsHold(size_t transition) const {
 }
 
 void Animator::consumeTriggers(size_t transition) {
-    const size_t first = resolved_[transition].firstCondition;
-    for (size_t k = 0; k < transitions_[transition].conditions.size(); ++k)
-        if (const int index = conditionParams_[first + k];
+    const Resolved& r = resolved_[transition];
+    for (size_t k = 0; k < std::min(r.conditions, transitions_[transition].conditions.size()); ++k)
+        if (const int index = conditionParams_[r.firstCondition + k];
             index >= 0 && params_[static_cast<size_t>(index)].type == AnimatorParameterType::Trigger)
             params_[static_cast<size_t>(index)].b = false;
 }

@@ -130,6 +130,7 @@ private:
         int from = kNoState;
         int to = kNoState;
         size_t firstCondition = 0;
+        size_t conditions = 0;  // as resolved; a list edited after that is read no further
     };
 
     std::vector<Param> params_;

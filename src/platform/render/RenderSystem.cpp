@@ -19,7 +19,6 @@ namespace {
 constexpr float kBlobSpread = 1.35f;   // shadow half-axes against the object's own
 constexpr float kBlobSoftness = 0.1f;  // the least half-width of a shadow, for thin things
 
-
 struct Frustum {
     Vector4 planes[6];
     explicit Frustum(const Matrix4& m) {
