@@ -21,25 +21,13 @@ public:
 
     // --- local pose ---
     const Vector3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vector3& p) {
-        localPosition_ = p;
-        markDirty();
-    }
+    void setLocalPosition(const Vector3& p) { assign(localPosition_, p); }
     const Quaternion& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quaternion& q) {
-        localRotation_ = glm::normalize(q);
-        markDirty();
-    }
+    void setLocalRotation(const Quaternion& q) { assign(localRotation_, glm::normalize(q)); }
     Vector3 localEulerAngles() const { return Math::eulerAngles(localRotation_); }
-    void setLocalEulerAngles(const Vector3& e) {
-        localRotation_ = Math::euler(e);
-        markDirty();
-    }
+    void setLocalEulerAngles(const Vector3& e) { assign(localRotation_, Math::euler(e)); }
     const Vector3& localScale() const { return localScale_; }
-    void setLocalScale(const Vector3& s) {
-        localScale_ = s;
-        markDirty();
-    }
+    void setLocalScale(const Vector3& s) { assign(localScale_, s); }
 
     // --- world pose ---
     Vector3 position() const;
@@ -98,6 +86,14 @@ private:
         Vector3 scale{1, 1, 1};
     };
     const WorldPose& world() const;
+    // Setting what is already there changes nothing: nothing below goes stale and
+    // the change count stays (a standing character's rig rewrites its rest pose).
+    template <class T>
+    void assign(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        markDirty();
+    }
     void markDirty() {
         if (dirty_) return;  // everything below a stale transform is stale already
         dirty_ = true;

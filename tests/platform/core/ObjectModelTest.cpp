@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "Recorder.h"
@@ -165,6 +166,41 @@ TEST(ObjectModel, ReparentingKeepsOrResetsWorldPose) {
     // A parent can't become its own descendant's child.
     a->transform().SetParent(&c->transform());
     EXPECT_EQ(a->transform().parent(), nullptr);
+}
+
+// Colliders and the renderer rebuild from a transform only when its change count
+// moves: every real change below must move it, rewriting the same pose must not.
+TEST(ObjectModel, ChangeCountMovesWithEveryRealChangeAndOnlyThen) {
+    World w;
+    auto* root = w.CreateGameObject("Root");
+    auto* arm = w.CreateGameObject("Arm", &root->transform());
+    auto* hand = w.CreateGameObject("Hand", &arm->transform());
+    Transform& t = hand->transform();
+    arm->transform().setLocalPosition({0, 1, 0});
+    (void)t.rotation();  // a read of its world pose leaves it clean
+    const uint32_t before = t.changeCount();
+
+    arm->transform().setLocalPosition({0, 1, 0});
+    arm->transform().setLocalRotation(arm->transform().localRotation());
+    arm->transform().setLocalScale({1, 1, 1});
+    root->transform().setPosition(root->transform().position());
+    EXPECT_EQ(t.changeCount(), before);
+
+    const std::function<void()> changes[] = {
+        [&] { root->transform().setPosition({1, 0, 0}); },
+        [&] { arm->transform().setLocalEulerAngles({0, 90, 0}); },
+        [&] { arm->transform().setLocalScale({2, 2, 2}); },
+        [&] { t.setLocalPosition({0, 0, 0.5f}); },
+        [&] { t.setRotation(Math::euler({30, 0, 0})); },
+    };
+    uint32_t last = before;
+    for (const auto& change : changes) {
+        change();
+        EXPECT_GT(t.changeCount(), last);
+        last = t.changeCount();
+        (void)t.rotation();  // clean again, so the next change has to mark it
+    }
+    EXPECT_NEAR(t.position().x, 1.0f + 2 * 0.5f, 1e-4);  // moved by the root, turned and scaled by the arm
 }
 
 TEST(ObjectModel, DestructionNowAtFrameEndAndAfterDelay) {
