@@ -38,11 +38,12 @@ void Animator::AddParameter(const std::string& name, AnimatorParameterType type,
     int h = StringToHash(name);
     if (find(h)) return;
     resolvedStale_ = true;
-    Param p{h, name, type};
+    Param p{h, type};
     p.f = defaultValue;
     p.i = static_cast<int>(defaultValue);
     p.b = defaultValue != 0;
-    params_.push_back(std::move(p));
+    params_.push_back(p);
+    paramNames_.push_back(name);
 }
 
 Animator::State& Animator::AddState(const std::string& name, float length, bool loop) {
@@ -95,7 +96,7 @@ Animator::Param* Animator::expect(int hash, AnimatorParameterType type, const ch
     // Once per parameter: a missing one is an authoring slip, not worth a line per frame.
     if (std::find(warned_.begin(), warned_.end(), hash) == warned_.end()) {
         warned_.push_back(hash);
-        if (p) Log::warn("Animator on \"{}\": {} on parameter \"{}\" of another type", gameObject().name(), op, p->name);
+        if (p) Log::warn("Animator on \"{}\": {} on parameter \"{}\" of another type", gameObject().name(), op, paramNames_[static_cast<size_t>(p - params_.data())]);
         else Log::warn("Animator on \"{}\": {} on a parameter that does not exist (hash {})", gameObject().name(), op, hash);
     }
     return nullptr;
@@ -131,18 +132,21 @@ float Animator::normalizedTime() const {
 
 void Animator::resolve() {
     resolved_.clear();
-    conditionParams_.clear();
+    conditions_.clear();
     for (const Transition& t : transitions_) {
         Resolved r;
         const int from = findState(t.from), to = findState(t.to);
         r.from = t.from.empty() ? kAnyState : from >= 0 ? from : kNoState;  // an unknown source never matches
         r.to = to >= 0 ? to : kNoState;
-        r.firstCondition = conditionParams_.size();
+        r.firstCondition = static_cast<uint32_t>(conditions_.size());
+        r.conditions = static_cast<uint32_t>(t.conditions.size());
+        r.exitTime = t.exitTime;
+        r.hasExitTime = t.hasExitTime;
+        r.canTransitionToSelf = t.canTransitionToSelf;
         for (const Condition& cond : t.conditions) {
             const Param* p = find(StringToHash(cond.parameter));
-            conditionParams_.push_back(p ? static_cast<int>(p - params_.data()) : -1);
+            conditions_.push_back({p ? static_cast<int>(p - params_.data()) : -1, cond.mode, cond.threshold});
         }
-        r.conditions = t.conditions.size();
         resolved_.push_back(r);
     }
     speedHashes_.clear();
@@ -151,17 +155,14 @@ void Animator::resolve() {
     resolvedStale_ = false;
 }
 
-bool Animator::conditionsHold(size_t transition) const {
-    const Transition& t = transitions_[transition];
-    const Resolved& r = resolved_[transition];
-    for (size_t k = 0; k < std::min(r.conditions, t.conditions.size()); ++k) {
-        const Condition& c = t.conditions[k];
-        const int index = conditionParams_[r.firstCondition + k];
-        if (index < 0) return false;
-        const Param* p = &params_[static_cast<size_t>(index)];
-        float v = p->type == AnimatorParameterType::Float ? p->f
-                : p->type == AnimatorParameterType::Int   ? static_cast<float>(p->i)
-                                                          : (p->b ? 1.0f : 0.0f);
+bool Animator::conditionsHold(const Resolved& r) const {
+    for (uint32_t k = 0; k < r.conditions; ++k) {
+        const ResolvedCondition& c = conditions_[r.firstCondition + k];
+        if (c.param < 0) return false;
+        const Param& p = params_[static_cast<size_t>(c.param)];
+        float v = p.type == AnimatorParameterType::Float ? p.f
+                : p.type == AnimatorParameterType::Int   ? static_cast<float>(p.i)
+                                                         : (p.b ? 1.0f : 0.0f);
         bool ok = false;
         switch (c.mode) {
         case Condition::Mode::If: ok = v != 0; break;
@@ -176,10 +177,9 @@ bool Animator::conditionsHold(size_t transition) const {
     return true;
 }
 
-void Animator::consumeTriggers(size_t transition) {
-    const Resolved& r = resolved_[transition];
-    for (size_t k = 0; k < std::min(r.conditions, transitions_[transition].conditions.size()); ++k)
-        if (const int index = conditionParams_[r.firstCondition + k];
+void Animator::consumeTriggers(const Resolved& r) {
+    for (uint32_t k = 0; k < r.conditions; ++k)
+        if (const int index = conditions_[r.firstCondition + k].param;
             index >= 0 && params_[static_cast<size_t>(index)].type == AnimatorParameterType::Trigger)
             params_[static_cast<size_t>(index)].b = false;
 }
@@ -214,23 +214,21 @@ void Animator::Step(float dt) {
     const float now = normalizedTime();
     // Any-state transitions first, then the current state's own, in the order added.
     for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < transitions_.size(); ++i) {
-            const Transition& t = transitions_[i];
-            const Resolved& r = resolved_[i];
+        for (const Resolved& r : resolved_) {
             const bool any = r.from == kAnyState;
             if (pass == 0 ? !any : (any || r.from != current_)) continue;
             const int to = r.to;
             if (to < 0) continue;
-            if (any && to == current_ && !t.canTransitionToSelf) continue;
+            if (any && to == current_ && !r.canTransitionToSelf) continue;
             // Exit time is crossed once for a one-shot state, once per loop for a looping one.
-            if (t.hasExitTime) {
-                bool reached = s.loop ? (std::floor(now - t.exitTime) > std::floor(before - t.exitTime) || (before == 0 && now >= t.exitTime))
-                                      : now >= t.exitTime;
+            if (r.hasExitTime) {
+                bool reached = s.loop ? (std::floor(now - r.exitTime) > std::floor(before - r.exitTime) || (before == 0 && now >= r.exitTime))
+                                      : now >= r.exitTime;
                 if (!reached) continue;
             }
-            if (!t.hasExitTime && t.conditions.empty()) continue;
-            if (!conditionsHold(i)) continue;
-            consumeTriggers(i);
+            if (!r.hasExitTime && r.conditions == 0) continue;
+            if (!conditionsHold(r)) continue;
+            consumeTriggers(r);
             enter(to);
             return;
         }

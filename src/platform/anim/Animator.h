@@ -56,6 +56,8 @@ public:
     // --- the controller (set up once, usually by a controller installer) ---
     void AddParameter(const std::string& name, AnimatorParameterType type, float defaultValue = 0);
     State& AddState(const std::string& name, float length = 1, bool loop = true);
+    // The transition (and state) handed back may be edited until the next step, which
+    // reads it as it stands then.
     Transition& AddTransition(const std::string& from, const std::string& to, std::vector<Condition> conditions = {});
     void SetDefaultState(const std::string& name);
     bool HasParameter(int hash) const { return find(hash) != nullptr; }
@@ -107,9 +109,9 @@ public:
     void Awake() override;
 
 private:
+    // Kept small and together: a frame reads every animator's parameters.
     struct Param {
         int hash;
-        std::string name;
         AnimatorParameterType type;
         float f = 0;
         int i = 0;
@@ -119,26 +121,38 @@ private:
     const Param* find(int hash) const;
     Param* expect(int hash, AnimatorParameterType type, const char* op);
     int findState(std::string_view name) const;
-    bool conditionsHold(size_t transition) const;
-    void consumeTriggers(size_t transition);
     void enter(int state);
     // Names looked up once, not per step: the states a transition joins and the
     // parameters it reads. Redone after the controller changes.
     void resolve();
     static constexpr int kAnyState = -1, kNoState = -2;
+    // A transition as the step reads it, states and parameters looked up, all in
+    // one place (a frame touches every animator's transitions).
     struct Resolved {
         int from = kNoState;
         int to = kNoState;
-        size_t firstCondition = 0;
-        size_t conditions = 0;  // as resolved; a list edited after that is read no further
+        uint32_t firstCondition = 0;
+        uint32_t conditions = 0;
+        float exitTime = 1;
+        bool hasExitTime = false;
+        bool canTransitionToSelf = true;
+    };
+    struct ResolvedCondition {
+        int param;  // index in params_, -1: none (never holds)
+        Condition::Mode mode;
+        float threshold;
     };
 
+    bool conditionsHold(const Resolved& r) const;
+    void consumeTriggers(const Resolved& r);
+
     std::vector<Param> params_;
+    std::vector<std::string> paramNames_;  // beside params_, for messages
     std::vector<State> states_;
     std::vector<Transition> transitions_;
     std::vector<int> warned_;
     std::vector<Resolved> resolved_;
-    std::vector<int> conditionParams_;  // index in params_ (-1: none) of every transition's conditions, one after another
+    std::vector<ResolvedCondition> conditions_;  // every transition's, one after another
     std::vector<std::optional<int>> speedHashes_;  // per state
     bool resolvedStale_ = true;
     int current_ = -1;

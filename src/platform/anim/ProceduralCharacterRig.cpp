@@ -72,7 +72,7 @@ ProceduralCharacterRig* ProceduralCharacterRig::BuildSkeleton(GameObject& charac
 }
 
 void ProceduralCharacterRig::capture(Ref<GameObject>& part, Rest& rest) {
-    if (!part || rest.captured) return;
+    if (rest.captured || !part) return;
     auto& t = part->transform();
     rest = {t.localPosition(), t.localRotation(), t.localScale(), true};
 }
