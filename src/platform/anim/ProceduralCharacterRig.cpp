@@ -86,11 +86,14 @@ void ProceduralCharacterRig::captureAll() {
     capture(rightLeg, rightLeg_);
 }
 
-void ProceduralCharacterRig::pose(Ref<GameObject>& part, const Rest& rest, const Vector3& euler, const Vector3& offset) {
-    if (!part || !rest.captured) return;
+void ProceduralCharacterRig::pose(Ref<GameObject>& part, Rest& rest, const Vector3& euler, const Vector3& offset) {
+    if (!rest.captured || (rest.posed && rest.euler == euler && rest.offset == offset) || !part) return;
     auto& t = part->transform();
     t.setLocalRotation(rest.rotation * Math::euler(euler));
     t.setLocalPosition(rest.position + offset);
+    rest.posed = true;
+    rest.euler = euler;
+    rest.offset = offset;
 }
 
 void ProceduralCharacterRig::Step(float dt) {
@@ -119,7 +122,13 @@ void ProceduralCharacterRig::Step(float dt) {
 
     // Blend every pose toward where the parameters say it should be.
     const float k = std::min(1.0f, blendSpeed * dt);
-    auto blend = [k](float& w, bool on) { w += ((on ? 1.0f : 0.0f) - w) * k; };
+    // Within a ten-thousandth the weight is where it is going: it settles there instead
+    // of creeping on for ever (and the parts it poses can stay still).
+    auto blend = [k](float& w, bool on) {
+        const float to = on ? 1.0f : 0.0f;
+        w += (to - w) * k;
+        if (std::abs(to - w) < 1e-4f) w = to;
+    };
     blend(w_.walk, walking && speedMul > 0);
     blend(w_.run, state == "Run");
     blend(w_.carry, carry);

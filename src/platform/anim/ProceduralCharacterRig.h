@@ -52,10 +52,20 @@ public:
     void Start() override;
 
 private:
-    struct Rest { Vector3 position{0}; Quaternion rotation{1, 0, 0, 0}; Vector3 scale{1}; bool captured = false; };
+    // A part's rest pose, and the turn and offset last put on it: the rig owns its parts'
+    // local pose, so a part whose pose has not moved since is not touched (a standing
+    // character's legs, arms and head stay as they are for most of its visit).
+    struct Rest {
+        Vector3 position{0};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1};
+        bool captured = false;
+        bool posed = false;
+        Vector3 euler{0}, offset{0};
+    };
     void captureAll();
     static void capture(Ref<GameObject>& part, Rest& rest);
-    static void pose(Ref<GameObject>& part, const Rest& rest, const Vector3& euler, const Vector3& offset = Vector3(0));
+    static void pose(Ref<GameObject>& part, Rest& rest, const Vector3& euler, const Vector3& offset = Vector3(0));
 
     Rest body_, head_, leftArm_, rightArm_, leftLeg_, rightLeg_;
     Weights w_;

@@ -145,6 +145,16 @@ TEST_F(RigTest, WalkSwingsTheLegsOppositeAndSpeedScalesTheCycle) {
     animator->SetBool("IsWalking", false);
     step(0.02f, 100);
     EXPECT_LT(std::abs(down(rig->leftLeg).z), 0.01f);  // legs settle together
+    EXPECT_EQ(rig->weights().walk, 0.0f);              // and stop there
+
+    Transform& leg = rig->leftLeg->transform();
+    (void)leg.rotation();
+    const uint32_t still = leg.changeCount();
+    step(0.02f, 10);
+    EXPECT_EQ(leg.changeCount(), still);  // a settled leg is left alone
+    animator->SetBool("IsWalking", true);
+    step(0.02f, 5);
+    EXPECT_GT(std::abs(down(rig->leftLeg).z), 0.05f);  // and swings again with the next walk
 }
 
 TEST_F(RigTest, CarryPutsBothArmsForwardAndTwoHandsKeepsThemDown) {
