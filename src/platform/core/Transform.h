@@ -86,8 +86,8 @@ private:
         Vector3 scale{1, 1, 1};
     };
     const WorldPose& world() const;
-    // Setting what is already there changes nothing: nothing below goes stale and
-    // the change count stays (a standing character's rig rewrites its rest pose).
+    // Setting what is already there changes nothing: nothing below goes stale and the
+    // change count stays (code that writes a pose every frame often writes the same one).
     template <class T>
     void assign(T& field, const T& value) {
         if (field == value) return;
