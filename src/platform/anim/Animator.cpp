@@ -205,7 +205,7 @@ void Animator::Play(const std::string& state) {
 void Animator::Step(float dt) {
     if (current_ < 0) return;
     // The controller is set up before the first step; a later addition is picked up here.
-    if (resolvedStale_ || speedHashes_.size() != states_.size() || resolved_.size() != transitions_.size()) resolve();
+    if (resolvedStale_) resolve();
     const State& s = states_[current_];
     float rate = speed;
     if (speedHashes_[current_]) rate *= GetFloat(*speedHashes_[current_]);
