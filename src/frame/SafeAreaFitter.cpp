@@ -1,5 +1,10 @@
 #include "frame/SafeAreaFitter.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/RectTransform.h"
+
 namespace Brindlex::Utilities {
 
 BOUTIQUE_COMPONENT(SafeAreaFitter)
@@ -14,8 +19,13 @@ SafeAreaFitter::Anchors SafeAreaFitter::AnchorsFor(const Engine::Rect& area, int
 }
 
 void SafeAreaFitter::Start() {
-    anchors_ = AnchorsFor(Engine::Screen::safeArea(), Engine::Screen::width(), Engine::Screen::height());
-    if (applyAnchors) applyAnchors(gameObject(), anchors_);
+    auto* rect = gameObject().GetComponent<Engine::RectTransform>();
+    if (!rect) {
+        Engine::Log::warn("SafeAreaFitter on '{}' has no RectTransform to fit", gameObject().name());
+        return;
+    }
+    Anchors a = AnchorsFor(Engine::Screen::safeArea(), Engine::Screen::width(), Engine::Screen::height());
+    rect->SetAnchors(a.min, a.max);
 }
 
 } // namespace Brindlex::Utilities

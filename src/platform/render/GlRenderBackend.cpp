@@ -38,6 +38,7 @@ uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform vec4 uColor2;
 uniform vec2 uFill;
+uniform vec2 uUvOffset;
 uniform int uKind;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -50,13 +51,14 @@ void main() {
         oColor = vec4(uColor.rgb, uColor.a * (1.0 - smoothstep(0.2, 1.0, r)));
         return;
     }
-    vec4 base = uColor * texture(uTex, vUv);
+    vec2 uv = vUv + uUvOffset;
+    vec4 base = uColor * texture(uTex, uv);
     if (uKind == 2) {
         vec2 d = vUv - 0.5;
         float r = length(d) * 2.0;
         float aa = max(fwidth(r), 1e-4);
         float f = fract(atan(d.x, d.y) / 6.2831853 + 1.0);
-        vec4 c = (f <= uFill.x) ? base : uColor2 * texture(uTex, vUv);
+        vec4 c = (f <= uFill.x) ? base : uColor2 * texture(uTex, uv);
         float edge = 1.0 - smoothstep(1.0 - aa, 1.0, r);
         if (uFill.y > 0.0) edge *= smoothstep(uFill.y, uFill.y + aa, r);
         oColor = vec4(c.rgb, c.a * edge);
@@ -163,7 +165,7 @@ struct GpuTexture {
 struct GlRenderBackend::Impl {
     GLuint meshProgram = 0, uiProgram = 0;
     struct {
-        GLint viewProj, model, normalMat, tex, color, color2, fill, kind, lightDir, lightColor, sky, ground;
+        GLint viewProj, model, normalMat, tex, color, color2, fill, uvOffset, kind, lightDir, lightColor, sky, ground;
     } mu{};
     struct {
         GLint screen, tex, alphaTex;
@@ -282,6 +284,7 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string& error) {
     mu.color = glGetUniformLocation(p, "uColor");
     mu.color2 = glGetUniformLocation(p, "uColor2");
     mu.fill = glGetUniformLocation(p, "uFill");
+    mu.uvOffset = glGetUniformLocation(p, "uUvOffset");
     mu.kind = glGetUniformLocation(p, "uKind");
     mu.lightDir = glGetUniformLocation(p, "uLightDir");
     mu.lightColor = glGetUniformLocation(p, "uLightColor");
@@ -403,6 +406,7 @@ void GlRenderBackend::Draw(const CameraPass& pass, PassKind kind, std::span<cons
         glUniformMatrix4fv(I.mu.model, 1, GL_FALSE, glm::value_ptr(it.model));
         glUniformMatrix3fv(I.mu.normalMat, 1, GL_FALSE, glm::value_ptr(it.normalMatrix));
         glUniform4f(I.mu.color, it.color.r, it.color.g, it.color.b, it.color.a);
+        glUniform2f(I.mu.uvOffset, it.uvOffset.x, it.uvOffset.y);
         if (it.kind == ShadeKind::RadialFill) {
             glUniform4f(I.mu.color2, it.color2.r, it.color2.g, it.color2.b, it.color2.a);
             glUniform2f(I.mu.fill, it.fillAmount, it.fillInnerRadius);

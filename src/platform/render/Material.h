@@ -34,6 +34,9 @@ struct Material {
     float fillAmount = 1;
     float fillInnerRadius = 0;
     Color fillBackColor{1, 1, 1, 0};
+    // Shift of the texture's coordinates (scrolling textures); the texture's own
+    // `repeat` decides whether it wraps around or stretches its edge.
+    Vector2 textureOffset{0, 0};
 
     // A texture made in code (the drawing board); wins over `texture`. Not copied by Instantiate.
     std::shared_ptr<Texture2D> mainTexture;
@@ -49,7 +52,8 @@ struct Material {
          ("kind", static_cast<MaterialKind T::*>(&Material::kind))
          ("fillAmount", static_cast<float T::*>(&Material::fillAmount))
          ("fillInnerRadius", static_cast<float T::*>(&Material::fillInnerRadius))
-         ("fillBackColor", static_cast<Color T::*>(&Material::fillBackColor));
+         ("fillBackColor", static_cast<Color T::*>(&Material::fillBackColor))
+         ("textureOffset", static_cast<Vector2 T::*>(&Material::textureOffset));
     }
     static void Fields(FieldList<Material>& f) { AddFields(f); }
 };

@@ -27,6 +27,7 @@ struct DrawItem {
     Color color2;                    // radial fill: the unfilled colour
     float fillAmount = 1;
     float fillInnerRadius = 0;
+    Vector2 uvOffset{0, 0};          // added to the mesh's uv where the texture is sampled
     ShadeKind kind = ShadeKind::Lit;
 };
 

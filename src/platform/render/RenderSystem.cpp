@@ -201,6 +201,7 @@ void RenderSystem::drawCamera(Camera& camera, const Light* light) {
         it.color2 = r->fillBackColor;
         it.fillAmount = r->fillAmount;
         it.fillInnerRadius = r->fillInnerRadius;
+        it.uvOffset = r->textureOffset;
         it.kind = static_cast<ShadeKind>(r->kind);
         it.texture = mesh->placeholder() ? &placeholderTexture() : &r->ResolvedTexture();
         if (r->blends()) {
