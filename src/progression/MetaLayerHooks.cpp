@@ -2,8 +2,15 @@
 
 #include "platform/core/PreferenceStore.h"
 #include "progression/PlayerPrefsKeys.h"
+#include "services/RemoteConfigLoader.h"
 
 namespace Brindlex::System::Progression {
+
+bool MetaLayerHooks::IsMetaOn() {
+    if (isMetaOn) return isMetaOn();
+    const auto& remote = RemoteConfigLoader::RemoteConfigSettings;
+    return remote.Meta || remote.MetaNoGoldBars;
+}
 
 bool MetaLayerHooks::IsUserNewToMeta() {
     if (isUserNewToMeta) return isUserNewToMeta();

@@ -1,8 +1,9 @@
 #pragma once
 // What the progress manager and the money modifier need to know about the map
 // mode, provided by the features that own it (remote settings, the meta
-// loader, the experience handler). Until they plug in, the answers are those
-// of a run whose remote settings have not loaded: map mode off.
+// loader, the experience handler). The map mode itself follows the remote
+// switches `Meta` and `MetaNoGoldBars`; the other answers, until their owners
+// plug in, are those of a run without the map layer.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,7 +21,7 @@ class MetaLayerHooks {
 public:
     MetaLayerHooks() = delete;
 
-    // Remote switch `Meta` or `MetaNoGoldBars` is on.
+    // Replaces the remote switches as the judge of map mode (tests, tools).
     static inline std::function<bool()> isMetaOn;
     // The meta loader's price increase factor (used only in map mode).
     static inline std::function<double()> priceIncreaseFactor;
@@ -34,7 +35,8 @@ public:
     // The customization screen has been seen (experience counts only then).
     static inline std::function<bool()> customizationSeen;
 
-    static bool IsMetaOn() { return isMetaOn ? isMetaOn() : false; }
+    // Remote switch `Meta` or `MetaNoGoldBars` is on (false until the remote settings load).
+    static bool IsMetaOn();
     static double PriceIncreaseFactor() { return priceIncreaseFactor ? priceIncreaseFactor() : 1.0; }
     static bool IsUserNewToMeta();
     static void SetUserWithMeta() { if (setUserWithMeta) setUserWithMeta(); }

@@ -18,6 +18,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerCharacter.h"
+#include "progression/MetaLayerHooks.h"
 #include "progression/PlayerPrefsHolder.h"
 #include "services/RemoteConfigLoader.h"
 
@@ -53,6 +54,7 @@ protected:
         Engine::Haptics::SetBackend(previousBackend);
         Brindlex::System::RemoteConfigLoader::Reset();
         Tips::incomeDecreaseFactor = nullptr;
+        Brindlex::System::Progression::MetaLayerHooks::Reset();
         StoreFixture::TearDown();
     }
     // A fresh store floor (batch left open for the test's objects; then EndBatch).
@@ -226,7 +228,7 @@ TEST_F(TipsTest, TheWorthComesFromTheVipCashUpgradeUnlessARobberDroppedIt) {
     const Case cases[] = {
         {true, false, 7.9f, 1234},  // the robber's amount is kept
         {false, false, 7.9f, 70},   // 7 (truncated) x 10 at the second store
-        {false, true, 7.9f, 30},    // map mode: 0.5 x 7.9 = 3.95, truncated to 3
+        {false, true, 7.9f, 30},    // map mode: 0.5 x 7.9 = 3.95, truncated to 3, x the store's price factor 10
         {false, false, -2.0f, 0},   // a negative grade value gives no negative tip
     };
     for (const auto& c : cases) {
@@ -234,6 +236,8 @@ TEST_F(TipsTest, TheWorthComesFromTheVipCashUpgradeUnlessARobberDroppedIt) {
         Brindlex::System::PlayerPrefsHolder::SetIntKey(Brindlex::System::PlayerPrefsType::Level, 1);
         Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.MetaNoGoldBars = c.meta;
         Tips::incomeDecreaseFactor = [] { return 0.5; };
+        // In map mode the price factor of the store building scales the tip, not the level number.
+        Brindlex::System::Progression::MetaLayerHooks::priceIncreaseFactor = [] { return 10.0; };
         vip->vipCash = c.vipCash;
         Tips* tip = MakeTip({0, 0, 0}, 0.0f, 0.1f);
         tip->isRobberDropable = c.robber;
