@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include "platform/core/DataFolder.h"
+#include "platform/core/Sequence.h"
+#include "progression/MetaLayerHooks.h"
+#include "progression/PlayerProgressManager.h"
 
 namespace Brindlex::Gameplay {
 
@@ -15,12 +18,38 @@ std::string Level::DrawTexturePath(int savedLevel) {
 
 void Level::Awake() {
     if (!RegisterInstance()) return;
+    if (!levelUpgrades.empty()) upgrades_ = Settings::LevelUpgrades::Load(levelUpgrades);
+    // The assistants' controller (added here when the scene lacks one) comes with the assistants.
 }
 
 void Level::Start() {
+    TakeEconomyFromMetaLoader();
+    // Everything that prices or grades this store reads the table through the progress manager.
+    if (upgrades_)
+        if (auto* progress = System::Progression::PlayerProgressManager::Instance()) progress->SetLevelUpgrades(upgrades_);
+    StartSequence(LabelGates());
     // The blocker stands in the level file so the designer sees where the store
     // ends; in play it is out of the way.
     if (auto* blocker = comingSoonCollider.get()) blocker->SetActive(false);
+    // The player's own print on the goods is loaded by the drawing board, which owns the goods' material.
+}
+
+void Level::TakeEconomyFromMetaLoader() {
+    if (System::Progression::MetaLayerHooks::IsMetaOn()) {
+        if (metaSource.moneyAmountPerObject) moneyAmountPerObject = metaSource.moneyAmountPerObject();
+        if (metaSource.levelUpgrades)
+            if (auto table = metaSource.levelUpgrades()) upgrades_ = std::move(table);
+        // The sale's price tags move to this store's stand once the sale event exists.
+    } else if (metaSource.actualMoneyAmountPerObject) {
+        moneyAmountPerObject = metaSource.actualMoneyAmountPerObject();
+    }
+}
+
+Engine::Sequence Level::LabelGates() {
+    // Real time: an ad open at start (time scale 0) must not leave the exits blank.
+    co_await Engine::WaitForSecondsRealtime{kGateLabelDelay};
+    for (auto& label : listOfGateNames)
+        if (auto* l = label.get()) l->text = kGateLabelText;
 }
 
 } // namespace Brindlex::Gameplay

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "progression/PlayerPrefsHolder.h"
+#include "progression/PlayerProgressManager.h"
 #include "services/RemoteConfigLoader.h"
 
 namespace Brindlex::Gameplay {
@@ -34,6 +35,14 @@ void LevelLoader::Awake() {
 void LevelLoader::Start() { StartSequence(Load()); }
 
 Engine::Sequence LevelLoader::Load() {
+    auto* progress = Brindlex::System::Progression::PlayerProgressManager::Instance();
+    if (progress && progress->forceSpawnInMap) {
+        progress->forceSpawnInMap = false;
+        if (showMapLoadPopup && showMapLoadPopup()) co_return;
+        // Without a loading screen to take the player to the map, a store is
+        // better than an empty scene with nowhere to go.
+        Engine::Log::warn("The map cannot be opened from here; loading the store instead");
+    }
     Engine::Log::info("load level");
     isLoading_ = true;
     int saved = PlayerPrefsHolder::GetIntKey(PlayerPrefsType::Level);

@@ -34,6 +34,11 @@ public:
     };
     static inline MetaSource metaSource;
 
+    // The loading screen's scene-loading popup for the map, where the game must
+    // show the map instead of a store (a player moved onto it from a build
+    // without the map). Returns false when no loading screen can open it now.
+    static inline std::function<bool()> showMapLoadPopup;
+
     void IncrementLevel(bool reloadScene);
     void DecrementLevel(bool reloadScene);
     Engine::Sequence UnloadScene();
