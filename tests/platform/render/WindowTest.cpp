@@ -139,6 +139,31 @@ TEST_F(GlFrameTest, TexturesFollowTheirVersion) {
                 Near(c, Texture2D::Placeholder()->GetPixel(0, 1)));
 }
 
+TEST_F(GlFrameTest, TextureOffsetShiftsWhereTheTextureIsSampled) {
+    auto tex = std::make_shared<Texture2D>(2, 1, Color{1, 0, 0, 1});
+    tex->SetPixel(1, 0, {0, 0, 1, 1});
+    tex->filterPoint = true;
+    tex->repeat = true;
+    tex->Apply();
+    auto* quad = world.CreateGameObject("Quad");
+    auto* r = quad->AddComponent<MeshRenderer>();
+    r->mesh = "quad";  // one unit: pixels 30..510 across, its halves either side of 270
+    r->kind = MaterialKind::Unlit;
+    r->mainTexture = tex;
+    world.Step(0.02f);
+    const Color left = Pixel(150, 480), right = Pixel(390, 480);
+    ASSERT_FALSE(Near(left, right));
+    // Half a texture over: each half shows what the other one showed.
+    r->textureOffset = {0.5f, 0};
+    world.Step(0.02f);
+    EXPECT_TRUE(Near(Pixel(150, 480), right));
+    EXPECT_TRUE(Near(Pixel(390, 480), left));
+    // A whole texture over looks like no offset at all on a repeating texture.
+    r->textureOffset = {1.0f, 0};
+    world.Step(0.02f);
+    EXPECT_TRUE(Near(Pixel(150, 480), left));
+}
+
 TEST_F(GlFrameTest, OverlayBlendsClipsAndUsesRedAsCoverage) {
     auto& queue = world.setService(std::make_shared<UiDrawQueue>());
     auto coverage = std::make_shared<Texture2D>(1, 1, Color{0, 0, 0, 1});   // red 0: nothing covered
