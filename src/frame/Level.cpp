@@ -19,19 +19,25 @@ std::string Level::DrawTexturePath(int savedLevel) {
 void Level::Awake() {
     if (!RegisterInstance()) return;
     if (!levelUpgrades.empty()) upgrades_ = Settings::LevelUpgrades::Load(levelUpgrades);
+    // Handed over at once: the store's objects may price their upgrades as they start.
+    HandUpgradesToProgress();
     // The assistants' controller (added here when the scene lacks one) comes with the assistants.
 }
 
 void Level::Start() {
     TakeEconomyFromMetaLoader();
-    // Everything that prices or grades this store reads the table through the progress manager.
-    if (upgrades_)
-        if (auto* progress = System::Progression::PlayerProgressManager::Instance()) progress->SetLevelUpgrades(upgrades_);
+    HandUpgradesToProgress();
     StartSequence(LabelGates());
     // The blocker stands in the level file so the designer sees where the store
     // ends; in play it is out of the way.
     if (auto* blocker = comingSoonCollider.get()) blocker->SetActive(false);
     // The player's own print on the goods is loaded by the drawing board, which owns the goods' material.
+}
+
+void Level::HandUpgradesToProgress() {
+    // Everything that prices or grades this store reads the table through the progress manager.
+    if (!upgrades_) return;
+    if (auto* progress = System::Progression::PlayerProgressManager::Instance()) progress->SetLevelUpgrades(upgrades_);
 }
 
 void Level::TakeEconomyFromMetaLoader() {

@@ -69,6 +69,7 @@ public:
 
 private:
     void TakeEconomyFromMetaLoader();
+    void HandUpgradesToProgress();
     Engine::Sequence LabelGates();
     std::shared_ptr<const Settings::LevelUpgrades> upgrades_;
 };
