@@ -61,6 +61,14 @@ void BM_ProgressSerializeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgressSerializeOnly)->Unit(benchmark::kMicrosecond);
 
+// Text to progress, without the file: parse, upgrade and map.
+void BM_ProgressParseOnly(benchmark::State& state) {
+    const std::string text = ProgressSerializer::ToText(fullProgress());
+    for (auto _ : state) benchmark::DoNotOptimize(ProgressSerializer::Parse(text));
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ProgressParseOnly)->Unit(benchmark::kMicrosecond);
+
 void BM_ProgressLoad(benchmark::State& state) {
     Engine::Log::setMinimumLevel(Engine::LogLevel::Error);
     auto path = benchFile();

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
-
-#include <iterator>
 
 #include "platform/core/Numbers.h"
 
@@ -16,264 +21,361 @@ using Engine::Json;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& where, const std::string& expected, const Json& found) {
-    throw ProgressFormatError(where + ": expected " + expected + ", found " + Engine::jsonKindName(found));
+// ---------------------------------------------------------------------------
+// The saved members, each listed once. Reading, writing (tree and text) and
+// the upgrade of older files all walk these lists, so a member added here is
+// read, written and given its default in old files in one go.
+// ---------------------------------------------------------------------------
+
+// Files carry no version number: a file shows its age only by the members it
+// lacks. Each member names the first format that wrote it; a file without a
+// member newer than the first format gets that member's older-file default.
+enum class FileVersion {
+    First,            // the first stores: wallet, bag and take-time grades, per-store upgrades, racks, generators
+    PlayerUpgrades,   // roller speed and teleport cooldown grades
+    VipShoppers,      // VIP chance and cash grades
+    GoldBars,         // the hard currency
+    Experience,       // experience levels, points and milestones
+    Overworld,        // the map: global builds, last position, unlocked shops
+    LevelUpRewards,   // the rewards and size of the last experience award
+    PartPayments,     // per-store partly paid buildables
+    MoneyHeaps,       // per-store collected one-off money heaps
+    SaleEvent,        // per-store sale start time
+    OfflineEarnings,  // per-store offline earnings grades
+};
+
+template <class R, class T> struct Field {
+    const char* name;
+    T R::*member;
+    FileVersion since;
+    T olderDefault;          // what a file written before `since` reads as
+    bool neverNegative = false;  // balances and amounts owed: a negative value in a file reads as 0
+    size_t atLeast = 0;      // lists that always hold this many entries (the store levels)
+
+    Field& readsNegativeAsZero() {
+        neverNegative = true;
+        return *this;
+    }
+    Field& holdsAtLeast(size_t n) {
+        atLeast = n;
+        return *this;
+    }
+};
+
+// A member whose older-file default is the record's own default.
+template <class R, class T> Field<R, T> field(const char* name, T R::*member, FileVersion since = FileVersion::First) {
+    return Field<R, T>{name, member, since, R{}.*member};
+}
+// A member that older files read differently from a new progress.
+template <class R, class T, class D> Field<R, T> field(const char* name, T R::*member, FileVersion since, D&& olderDefault) {
+    return Field<R, T>{name, member, since, T(std::forward<D>(olderDefault))};
 }
 
-const Json* member(const Json& obj, const char* name) {
-    auto it = obj.find(name);
-    return it == obj.end() ? nullptr : &*it;
+template <class R> struct Members;
+
+template <> struct Members<BuildState> {
+    static const auto& list() {
+        static const auto fields = std::make_tuple(field("BuildableName", &BuildState::BuildableName),
+                                                   field("MoneyToComplete", &BuildState::MoneyToComplete).readsNegativeAsZero());
+        return fields;
+    }
+};
+
+template <> struct Members<RackState> {
+    static const auto& list() {
+        static const auto fields = std::make_tuple(field("RackName", &RackState::RackName), field("Items", &RackState::Items));
+        return fields;
+    }
+};
+
+template <> struct Members<StockGrades> {
+    static const auto& list() {
+        static const auto fields =
+            std::make_tuple(field("StockName", &StockGrades::StockName), field("StockMaxMoneyGrade", &StockGrades::StockMaxMoneyGrade),
+                            field("StockMoneyGainTimeGrade", &StockGrades::StockMoneyGainTimeGrade));
+        return fields;
+    }
+};
+
+template <> struct Members<Engine::Vector3> {
+    static const auto& list() {
+        static const auto fields =
+            std::make_tuple(field("x", &Engine::Vector3::x), field("y", &Engine::Vector3::y), field("z", &Engine::Vector3::z));
+        return fields;
+    }
+};
+
+template <> struct Members<LevelProgress> {
+    static const auto& list() {
+        using L = LevelProgress;
+        using V = FileVersion;
+        static const auto fields = std::make_tuple(
+            field("CashboxMoney", &L::CashboxMoney).readsNegativeAsZero(),
+            field("CashierBought", &L::CashierBought),
+            field("AssistantsGrades", &L::AssistantsGrades),
+            field("RacksGrade", &L::RacksGrade),
+            field("AssistantsSpeedGrade", &L::AssistantsSpeedGrade),
+            field("AssistantsBagsCapacityGrade", &L::AssistantsBagsCapacityGrade),
+            field("CustomersBags", &L::CustomersBags),
+            field("CustomersSpeed", &L::CustomersSpeed),
+            field("CustomersCash", &L::CustomersCash),
+            field("VIPChance", &L::VIPChance, V::VipShoppers),
+            field("VIPCash", &L::VIPCash, V::VipShoppers),
+            // A new store has never run a sale (null); a store from before the
+            // sale existed reads as an empty text, which no sale start matches.
+            field("SaleCooldown", &L::SaleCooldown, V::SaleEvent, std::string()),
+            field("OfflineEarningsIncomes", &L::OfflineEarningsIncomes, V::OfflineEarnings),
+            field("OfflineEarningsSpeed", &L::OfflineEarningsSpeed, V::OfflineEarnings),
+            field("OfflineEarningsCapacity", &L::OfflineEarningsCapacity, V::OfflineEarnings),
+            field("BuiltObjects", &L::BuiltObjects),
+            field("RacksItemsState", &L::RacksItemsState),
+            field("StockGradesState", &L::StockGradesState),
+            field("BuildsState", &L::BuildsState, V::PartPayments),
+            field("CollectedMoneyHeaps", &L::CollectedMoneyHeaps, V::MoneyHeaps));
+        return fields;
+    }
+};
+
+template <> struct Members<PlayerProgress> {
+    static const auto& list() {
+        using P = PlayerProgress;
+        using V = FileVersion;
+        static const auto fields = std::make_tuple(
+            field("Money", &P::Money).readsNegativeAsZero(),
+            field("PlayerBagsCapacityGrade", &P::PlayerBagsCapacityGrade),
+            field("BagsTakeTimeGrade", &P::BagsTakeTimeGrade),
+            field("RollerSpeedGrade", &P::RollerSpeedGrade, V::PlayerUpgrades),
+            field("TeleportCooldownGrade", &P::TeleportCooldownGrade, V::PlayerUpgrades),
+            field("LevelsProgress", &P::LevelsProgress).holdsAtLeast(PlayerProgress::kLevelsCount),
+            field("GoldBars", &P::GoldBars, V::GoldBars).readsNegativeAsZero(),
+            field("XP_LEVEL_OLD", &P::XP_LEVEL_OLD, V::Experience),
+            field("XP_LEVEL_CURRENT", &P::XP_LEVEL_CURRENT, V::Experience),
+            field("XP_POINTS", &P::XP_POINTS, V::Experience),
+            field("FAKE_NEXT_XP_MILESTONE", &P::FAKE_NEXT_XP_MILESTONE, V::Experience),
+            field("FAKE_PAST_XP_MILESTONE", &P::FAKE_PAST_XP_MILESTONE, V::Experience),
+            field("GlobalBuiltObjects", &P::GlobalBuiltObjects, V::Overworld),
+            field("GlobalBuildsState", &P::GlobalBuildsState, V::Overworld),
+            field("LastPositionInOverworld", &P::LastPositionInOverworld, V::Overworld),
+            field("LastMoneyReward", &P::LastMoneyReward, V::LevelUpRewards),
+            field("LastGoldReward", &P::LastGoldReward, V::LevelUpRewards),
+            field("XP_LAST_AMOUNT_ADDED", &P::XP_LAST_AMOUNT_ADDED, V::LevelUpRewards),
+            field("UnlockedShops", &P::UnlockedShops, V::Overworld));
+        return fields;
+    }
+};
+
+template <class T>
+concept Record = requires { Members<T>::list(); };
+
+template <class T> struct ListOf : std::false_type {};
+template <class T> struct ListOf<std::vector<T>> : std::true_type {
+    using type = T;
+};
+
+template <class R, class F> void forEachMember(F&& f) {
+    std::apply([&](const auto&... m) { (f(m), ...); }, Members<R>::list());
 }
 
-// Integers as any build wrote them; a value beyond the type saturates rather
-// than wrapping. Null (never written by us) keeps the default.
-int64_t toInt64(const Json& v, const std::string& where, int64_t def) {
-    if (v.is_null()) return def;
+template <class T> bool hasNewerMembers() {
+    if constexpr (Record<T>) {
+        bool newer = false;
+        forEachMember<T>([&](const auto& m) { newer = newer || m.since != FileVersion::First; });
+        return newer;
+    } else {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Where a value sits in the file. Kept as a chain on the stack and turned into
+// text only when something is wrong, so a good file costs no strings.
+// ---------------------------------------------------------------------------
+
+struct Path {
+    const Path* parent;
+    const char* name;  // a member; null for a list entry
+    size_t index = 0;
+
+    std::string text() const {
+        if (!parent) return name;
+        std::string t = parent->text();
+        if (name) {
+            t += '.';
+            t += name;
+        } else {
+            t += '[' + std::to_string(index) + ']';
+        }
+        return t;
+    }
+};
+
+[[noreturn]] void fail(const Path& at, const char* expected, const Json& found) {
+    throw ProgressFormatError(at.text() + ": expected " + expected + ", found " + Engine::jsonKindName(found));
+}
+
+void requireObject(const Json& v, const Path& at) {
+    if (!v.is_object()) fail(at, "an object", v);
+}
+
+// ---------------------------------------------------------------------------
+// Reading. Null in a member (never written by us) keeps the default.
+// ---------------------------------------------------------------------------
+
+// Integers as any build wrote them; a value beyond the type saturates rather than wrapping.
+int64_t toInt64(const Json& v, const Path& at) {
     if (v.is_number_unsigned()) {
         uint64_t u = v.get<uint64_t>();
         return u > static_cast<uint64_t>(Engine::Money::kMax) ? Engine::Money::kMax : static_cast<int64_t>(u);
     }
     if (v.is_number_integer()) return v.get<int64_t>();
     if (v.is_number_float()) return Engine::Money::fromDouble(std::trunc(v.get<double>()));
-    fail(where, "an integer", v);
+    fail(at, "an integer", v);
 }
 
-int32_t toInt32(const Json& v, const std::string& where, int32_t def) {
-    int64_t x = toInt64(v, where, def);
-    return static_cast<int32_t>(std::clamp<int64_t>(x, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+void read(const Json& v, int64_t& out, const Path& at) { out = toInt64(v, at); }
+
+void read(const Json& v, int32_t& out, const Path& at) {
+    out = static_cast<int32_t>(std::clamp<int64_t>(toInt64(v, at), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-bool toBool(const Json& v, const std::string& where, bool def) {
-    if (v.is_null()) return def;
-    if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number_integer()) return v.get<int64_t>() != 0;
-    fail(where, "a boolean", v);
+void read(const Json& v, bool& out, const Path& at) {
+    if (v.is_boolean()) out = v.get<bool>();
+    else if (v.is_number_integer()) out = v.get<int64_t>() != 0;
+    else fail(at, "a boolean", v);
 }
 
-float toFloat(const Json& v, const std::string& where, float def) {
-    if (v.is_null()) return def;
-    if (!v.is_number()) fail(where, "a number", v);
-    double d = v.get<double>();
+void read(const Json& v, float& out, const Path& at) {
+    if (!v.is_number()) fail(at, "a number", v);
     constexpr double kMaxF = std::numeric_limits<float>::max();
-    return static_cast<float>(std::clamp(d, -kMaxF, kMaxF));
+    out = static_cast<float>(std::clamp(v.get<double>(), -kMaxF, kMaxF));
 }
 
-std::string toString(const Json& v, const std::string& where) {
-    if (!v.is_string()) fail(where, "a string", v);
-    return v.get<std::string>();
+void read(const Json& v, std::string& out, const Path& at) {
+    if (!v.is_string()) fail(at, "a string", v);
+    out = v.get_ref<const std::string&>();
 }
 
-const Json* arrayMember(const Json& obj, const char* name, const std::string& where) {
-    const Json* v = member(obj, name);
-    if (!v || v->is_null()) return nullptr;
-    if (!v->is_array()) fail(where + "." + name, "an array", *v);
-    return v;
+void read(const Json& v, std::optional<std::string>& out, const Path& at) {
+    if (!v.is_string()) fail(at, "a string", v);
+    out = v.get_ref<const std::string&>();
 }
 
-template <class T, class F> void readArray(const Json& obj, const char* name, const std::string& where, std::vector<T>& out, F readOne) {
-    const Json* a = arrayMember(obj, name, where);
-    if (!a) return;
+template <Record R> void read(const Json& obj, R& out, const Path& at);
+
+template <class T> void read(const Json& v, std::vector<T>& out, const Path& at) {
+    if (!v.is_array()) fail(at, "an array", v);
     out.clear();
-    out.reserve(a->size());
+    out.reserve(v.size());
     size_t i = 0;
-    for (const auto& e : *a) readOne(e, where + "." + name + "[" + std::to_string(i++) + "]", out);
-}
-
-void readStrings(const Json& obj, const char* name, const std::string& where, std::vector<std::string>& out) {
-    readArray(obj, name, where, out, [](const Json& e, const std::string& w, std::vector<std::string>& o) {
-        if (e.is_null()) return;  // a hole in a list of names names nothing
-        o.push_back(toString(e, w));
-    });
-}
-
-void requireObject(const Json& v, const std::string& where) {
-    if (!v.is_object()) fail(where, "an object", v);
-}
-
-#define READ_INT64(obj, out, name, where) \
-    if (const Json* v_ = member(obj, #name)) out.name = toInt64(*v_, where + "." #name, out.name)
-#define READ_INT32(obj, out, name, where) \
-    if (const Json* v_ = member(obj, #name)) out.name = toInt32(*v_, where + "." #name, out.name)
-
-void readBuildStates(const Json& obj, const char* name, const std::string& where, std::vector<BuildState>& out) {
-    readArray(obj, name, where, out, [](const Json& e, const std::string& w, std::vector<BuildState>& o) {
-        requireObject(e, w);
-        BuildState b;
-        if (const Json* v = member(e, "BuildableName"); v && !v->is_null()) b.BuildableName = toString(*v, w + ".BuildableName");
-        READ_INT64(e, b, MoneyToComplete, w);
-        if (b.MoneyToComplete < 0) b.MoneyToComplete = 0;
-        o.push_back(std::move(b));
-    });
-}
-
-LevelProgress readLevel(const Json& e, const std::string& w) {
-    requireObject(e, w);
-    LevelProgress l;
-    READ_INT64(e, l, CashboxMoney, w);
-    if (l.CashboxMoney < 0) l.CashboxMoney = 0;
-    if (const Json* v = member(e, "CashierBought")) l.CashierBought = toBool(*v, w + ".CashierBought", false);
-    readArray(e, "AssistantsGrades", w, l.AssistantsGrades,
-              [](const Json& g, const std::string& gw, std::vector<int32_t>& o) { o.push_back(toInt32(g, gw, 0)); });
-    READ_INT32(e, l, RacksGrade, w);
-    READ_INT32(e, l, AssistantsSpeedGrade, w);
-    READ_INT32(e, l, AssistantsBagsCapacityGrade, w);
-    READ_INT32(e, l, CustomersBags, w);
-    READ_INT32(e, l, CustomersSpeed, w);
-    READ_INT32(e, l, CustomersCash, w);
-    READ_INT32(e, l, VIPChance, w);
-    READ_INT32(e, l, VIPCash, w);
-    if (const Json* v = member(e, "SaleCooldown"); v && !v->is_null()) l.SaleCooldown = toString(*v, w + ".SaleCooldown");
-    READ_INT32(e, l, OfflineEarningsIncomes, w);
-    READ_INT32(e, l, OfflineEarningsSpeed, w);
-    READ_INT32(e, l, OfflineEarningsCapacity, w);
-    readStrings(e, "BuiltObjects", w, l.BuiltObjects);
-    readArray(e, "RacksItemsState", w, l.RacksItemsState, [](const Json& r, const std::string& rw, std::vector<RackState>& o) {
-        requireObject(r, rw);
-        RackState s;
-        if (const Json* v = member(r, "RackName"); v && !v->is_null()) s.RackName = toString(*v, rw + ".RackName");
-        READ_INT32(r, s, Items, rw);
-        o.push_back(std::move(s));
-    });
-    readArray(e, "StockGradesState", w, l.StockGradesState, [](const Json& r, const std::string& rw, std::vector<StockGrades>& o) {
-        requireObject(r, rw);
-        StockGrades s;
-        if (const Json* v = member(r, "StockName"); v && !v->is_null()) s.StockName = toString(*v, rw + ".StockName");
-        READ_INT32(r, s, StockMaxMoneyGrade, rw);
-        READ_INT32(r, s, StockMoneyGainTimeGrade, rw);
-        o.push_back(std::move(s));
-    });
-    readBuildStates(e, "BuildsState", w, l.BuildsState);
-    readStrings(e, "CollectedMoneyHeaps", w, l.CollectedMoneyHeaps);
-    return l;
-}
-
-Json buildStatesJson(const std::vector<BuildState>& states) {
-    Json a = Json::array();
-    for (const auto& b : states) {
-        Json o = Json::object();
-        o["BuildableName"] = b.BuildableName;
-        o["MoneyToComplete"] = b.MoneyToComplete;
-        a.push_back(std::move(o));
+    for (const auto& e : v) {
+        const Path entry{&at, nullptr, i++};
+        if constexpr (std::is_same_v<T, std::string>) {
+            if (e.is_null()) continue;  // a hole in a list of names names nothing
+        }
+        T x{};
+        // A null number in a list reads as 0; a null record is no record.
+        if (Record<T> || !e.is_null()) read(e, x, entry);
+        out.push_back(std::move(x));
     }
+}
+
+template <Record R> void read(const Json& obj, R& out, const Path& at) {
+    requireObject(obj, at);
+    // Our own files hold the members in the listed order: try the next one
+    // first and look the name up only when a file has them otherwise.
+    auto next = obj.begin();
+    const auto end = obj.end();
+    forEachMember<R>([&](const auto& m) {
+        const Json* v = nullptr;
+        if (next != end && next.key() == m.name) {
+            v = &*next;
+            ++next;
+        } else if (auto it = obj.find(m.name); it != end) {
+            v = &*it;
+        }
+        auto& value = out.*m.member;
+        if (v && !v->is_null()) read(*v, value, Path{&at, m.name});
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int64_t>) {
+            if (m.neverNegative && value < 0) value = 0;
+        }
+        if constexpr (ListOf<std::decay_t<decltype(value)>>::value) {
+            if (value.size() < m.atLeast) value.resize(m.atLeast);
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Writing the tree.
+// ---------------------------------------------------------------------------
+
+template <class T> Json toJson(const T& v) { return Json(v); }
+
+Json toJson(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
+
+template <Record R> Json toJson(const R& r);
+
+template <class T> Json toJson(const std::vector<T>& list) {
+    Json a = Json::array();
+    for (const auto& e : list) a.push_back(toJson(e));
     return a;
 }
 
-Json levelJson(const LevelProgress& l) {
+template <Record R> Json toJson(const R& r) {
     Json o = Json::object();
-    o["CashboxMoney"] = l.CashboxMoney;
-    o["CashierBought"] = l.CashierBought;
-    o["AssistantsGrades"] = l.AssistantsGrades;
-    o["RacksGrade"] = l.RacksGrade;
-    o["AssistantsSpeedGrade"] = l.AssistantsSpeedGrade;
-    o["AssistantsBagsCapacityGrade"] = l.AssistantsBagsCapacityGrade;
-    o["CustomersBags"] = l.CustomersBags;
-    o["CustomersSpeed"] = l.CustomersSpeed;
-    o["CustomersCash"] = l.CustomersCash;
-    o["VIPChance"] = l.VIPChance;
-    o["VIPCash"] = l.VIPCash;
-    o["SaleCooldown"] = l.SaleCooldown ? Json(*l.SaleCooldown) : Json(nullptr);
-    o["OfflineEarningsIncomes"] = l.OfflineEarningsIncomes;
-    o["OfflineEarningsSpeed"] = l.OfflineEarningsSpeed;
-    o["OfflineEarningsCapacity"] = l.OfflineEarningsCapacity;
-    o["BuiltObjects"] = l.BuiltObjects;
-    Json racks = Json::array();
-    for (const auto& r : l.RacksItemsState) {
-        Json x = Json::object();
-        x["RackName"] = r.RackName;
-        x["Items"] = r.Items;
-        racks.push_back(std::move(x));
-    }
-    o["RacksItemsState"] = std::move(racks);
-    Json stocks = Json::array();
-    for (const auto& s : l.StockGradesState) {
-        Json x = Json::object();
-        x["StockName"] = s.StockName;
-        x["StockMaxMoneyGrade"] = s.StockMaxMoneyGrade;
-        x["StockMoneyGainTimeGrade"] = s.StockMoneyGainTimeGrade;
-        stocks.push_back(std::move(x));
-    }
-    o["StockGradesState"] = std::move(stocks);
-    o["BuildsState"] = buildStatesJson(l.BuildsState);
-    o["CollectedMoneyHeaps"] = l.CollectedMoneyHeaps;
+    forEachMember<R>([&](const auto& m) { o[m.name] = toJson(r.*m.member); });
     return o;
 }
 
-void addIfMissing(Json& obj, const char* name, Json value) {
-    if (!obj.contains(name)) obj[name] = std::move(value);
+// ---------------------------------------------------------------------------
+// Upgrading an older file's tree: add what its build did not write.
+// ---------------------------------------------------------------------------
+
+template <Record R> void upgrade(Json& obj, const Path& at) {
+    requireObject(obj, at);
+    forEachMember<R>([&](const auto& m) {
+        using T = std::decay_t<decltype(m.olderDefault)>;
+        if (m.since != FileVersion::First && !obj.contains(m.name)) obj[m.name] = toJson(m.olderDefault);
+        if constexpr (ListOf<T>::value) {
+            const Path here{&at, m.name};
+            using E = typename ListOf<T>::type;
+            if (!hasNewerMembers<E>() && m.atLeast == 0) return;
+            auto it = obj.find(m.name);
+            if (it == obj.end() || it->is_null()) {
+                // A file without the list at all (or with null there) gets the full list.
+                if (m.atLeast == 0) return;
+                obj[m.name] = Json::array();
+                it = obj.find(m.name);
+            }
+            Json& list = *it;
+            if (!list.is_array()) fail(here, "an array", list);
+            size_t i = 0;
+            if constexpr (Record<E>) {
+                for (auto& e : list) upgrade<E>(e, Path{&here, nullptr, i++});
+            }
+            // Longer lists stay as they are.
+            while (list.size() < m.atLeast) list.push_back(toJson(E{}));
+        } else if constexpr (Record<T>) {
+            if (!hasNewerMembers<T>()) return;
+            if (auto it = obj.find(m.name); it != obj.end() && !it->is_null()) upgrade<T>(*it, Path{&at, m.name});
+        }
+    });
 }
 
-} // namespace
+// ---------------------------------------------------------------------------
+// Writing the file text straight from the records: the same text as the
+// tree's two-space pretty print, without building the tree (a save is then a
+// few string appends instead of thousands of small allocations).
+// ---------------------------------------------------------------------------
 
-Json ProgressSerializer::ToJson(const PlayerProgress& p) {
-    Json o = Json::object();
-    o["Money"] = p.Money;
-    o["PlayerBagsCapacityGrade"] = p.PlayerBagsCapacityGrade;
-    o["BagsTakeTimeGrade"] = p.BagsTakeTimeGrade;
-    o["RollerSpeedGrade"] = p.RollerSpeedGrade;
-    o["TeleportCooldownGrade"] = p.TeleportCooldownGrade;
-    Json levels = Json::array();
-    for (const auto& l : p.LevelsProgress) levels.push_back(levelJson(l));
-    o["LevelsProgress"] = std::move(levels);
-    o["GoldBars"] = p.GoldBars;
-    o["XP_LEVEL_OLD"] = p.XP_LEVEL_OLD;
-    o["XP_LEVEL_CURRENT"] = p.XP_LEVEL_CURRENT;
-    o["XP_POINTS"] = p.XP_POINTS;
-    o["FAKE_NEXT_XP_MILESTONE"] = p.FAKE_NEXT_XP_MILESTONE;
-    o["FAKE_PAST_XP_MILESTONE"] = p.FAKE_PAST_XP_MILESTONE;
-    o["GlobalBuiltObjects"] = p.GlobalBuiltObjects;
-    o["GlobalBuildsState"] = buildStatesJson(p.GlobalBuildsState);
-    Json pos = Json::object();
-    pos["x"] = p.LastPositionInOverworld.x;
-    pos["y"] = p.LastPositionInOverworld.y;
-    pos["z"] = p.LastPositionInOverworld.z;
-    o["LastPositionInOverworld"] = std::move(pos);
-    o["LastMoneyReward"] = p.LastMoneyReward;
-    o["LastGoldReward"] = p.LastGoldReward;
-    o["XP_LAST_AMOUNT_ADDED"] = p.XP_LAST_AMOUNT_ADDED;
-    o["UnlockedShops"] = p.UnlockedShops;
-    return o;
-}
-
-namespace {
-
-// The file text written straight from the records: the same text as the tree's
-// two-space pretty print, without building the tree (a save is then a few
-// string appends instead of thousands of small allocations).
 class TextWriter {
 public:
     std::string out;
 
-    void open(char c) {
-        out += c;
-        ++depth_;
-        first_ = true;
-    }
-    void close(char c) {
-        --depth_;
-        if (first_) {  // empty: "[]" / "{}"
-            out += c;
-        } else {
-            newline();
-            out += c;
-        }
-        first_ = false;
-    }
-    void key(const char* k) {
-        item();
-        out += '"';
-        out += k;
-        out += "\": ";
-    }
-    void item() {
-        if (!first_) out += ',';
-        newline();
-        first_ = false;
-    }
-    void value(int64_t v) { fmt::format_to(std::back_inserter(out), "{}", v); }
-    void value(bool v) { out += v ? "true" : "false"; }
-    void value(float v) { out += Json(static_cast<double>(v)).dump(); }
-    void null() { out += "null"; }
-    void value(const std::string& v) {
+    void write(int64_t v) { fmt::format_to(std::back_inserter(out), "{}", v); }
+    void write(int32_t v) { write(static_cast<int64_t>(v)); }
+    void write(bool v) { out += v ? "true" : "false"; }
+    void write(float v) { out += Json(static_cast<double>(v)).dump(); }
+    void write(const std::string& v) {
         bool plain = true;
         for (unsigned char c : v)
             if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
@@ -288,45 +390,50 @@ public:
             out += Json(v).dump(-1, ' ', false, Json::error_handler_t::replace);
         }
     }
-
-    template <class T> void member(const char* k, const T& v) {
-        key(k);
-        value(v);
+    void write(const std::optional<std::string>& v) {
+        if (v) write(*v);
+        else out += "null";
     }
-    void member(const char* k, int32_t v) { member(k, static_cast<int64_t>(v)); }
-
-    void strings(const char* k, const std::vector<std::string>& list) {
-        key(k);
+    template <class T> void write(const std::vector<T>& list) {
         open('[');
-        for (const auto& s : list) {
+        for (const auto& e : list) {
             item();
-            value(s);
+            write(e);
         }
         close(']');
     }
-    void ints(const char* k, const std::vector<int32_t>& list) {
-        key(k);
-        open('[');
-        for (int32_t v : list) {
-            item();
-            value(static_cast<int64_t>(v));
-        }
-        close(']');
-    }
-    void buildStates(const char* k, const std::vector<BuildState>& list) {
-        key(k);
-        open('[');
-        for (const auto& b : list) {
-            item();
-            open('{');
-            member("BuildableName", b.BuildableName);
-            member("MoneyToComplete", b.MoneyToComplete);
-            close('}');
-        }
-        close(']');
+    template <Record R> void write(const R& r) {
+        open('{');
+        forEachMember<R>([&](const auto& m) {
+            key(m.name);
+            write(r.*m.member);
+        });
+        close('}');
     }
 
 private:
+    void open(char c) {
+        out += c;
+        ++depth_;
+        first_ = true;
+    }
+    void close(char c) {
+        --depth_;
+        if (!first_) newline();  // empty stays "[]" / "{}"
+        out += c;
+        first_ = false;
+    }
+    void key(const char* k) {
+        item();
+        out += '"';
+        out += k;
+        out += "\": ";
+    }
+    void item() {
+        if (!first_) out += ',';
+        newline();
+        first_ = false;
+    }
     void newline() {
         out += '\n';
         out.append(static_cast<size_t>(depth_) * 2, ' ');
@@ -335,178 +442,39 @@ private:
     bool first_ = true;
 };
 
-void writeLevel(TextWriter& w, const LevelProgress& l) {
-    w.open('{');
-    w.member("CashboxMoney", l.CashboxMoney);
-    w.member("CashierBought", l.CashierBought);
-    w.ints("AssistantsGrades", l.AssistantsGrades);
-    w.member("RacksGrade", l.RacksGrade);
-    w.member("AssistantsSpeedGrade", l.AssistantsSpeedGrade);
-    w.member("AssistantsBagsCapacityGrade", l.AssistantsBagsCapacityGrade);
-    w.member("CustomersBags", l.CustomersBags);
-    w.member("CustomersSpeed", l.CustomersSpeed);
-    w.member("CustomersCash", l.CustomersCash);
-    w.member("VIPChance", l.VIPChance);
-    w.member("VIPCash", l.VIPCash);
-    w.key("SaleCooldown");
-    if (l.SaleCooldown) w.value(*l.SaleCooldown);
-    else w.null();
-    w.member("OfflineEarningsIncomes", l.OfflineEarningsIncomes);
-    w.member("OfflineEarningsSpeed", l.OfflineEarningsSpeed);
-    w.member("OfflineEarningsCapacity", l.OfflineEarningsCapacity);
-    w.strings("BuiltObjects", l.BuiltObjects);
-    w.key("RacksItemsState");
-    w.open('[');
-    for (const auto& r : l.RacksItemsState) {
-        w.item();
-        w.open('{');
-        w.member("RackName", r.RackName);
-        w.member("Items", r.Items);
-        w.close('}');
+// The one place the file's text becomes a tree.
+Json parseText(std::string_view text) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        throw ProgressFormatError(std::string("not JSON: ") + e.what());
     }
-    w.close(']');
-    w.key("StockGradesState");
-    w.open('[');
-    for (const auto& s : l.StockGradesState) {
-        w.item();
-        w.open('{');
-        w.member("StockName", s.StockName);
-        w.member("StockMaxMoneyGrade", s.StockMaxMoneyGrade);
-        w.member("StockMoneyGainTimeGrade", s.StockMoneyGainTimeGrade);
-        w.close('}');
-    }
-    w.close(']');
-    w.buildStates("BuildsState", l.BuildsState);
-    w.strings("CollectedMoneyHeaps", l.CollectedMoneyHeaps);
-    w.close('}');
 }
+
+const Path kRoot{nullptr, "progress"};
 
 } // namespace
 
-std::string ProgressSerializer::ToText(const PlayerProgress& p) {
+Json ProgressSerializer::ToJson(const PlayerProgress& progress) { return toJson(progress); }
+
+std::string ProgressSerializer::ToText(const PlayerProgress& progress) {
     TextWriter w;
-    w.out.reserve(4096 + p.LevelsProgress.size() * 2048);
-    w.open('{');
-    w.member("Money", p.Money);
-    w.member("PlayerBagsCapacityGrade", p.PlayerBagsCapacityGrade);
-    w.member("BagsTakeTimeGrade", p.BagsTakeTimeGrade);
-    w.member("RollerSpeedGrade", p.RollerSpeedGrade);
-    w.member("TeleportCooldownGrade", p.TeleportCooldownGrade);
-    w.key("LevelsProgress");
-    w.open('[');
-    for (const auto& l : p.LevelsProgress) {
-        w.item();
-        writeLevel(w, l);
-    }
-    w.close(']');
-    w.member("GoldBars", p.GoldBars);
-    w.member("XP_LEVEL_OLD", p.XP_LEVEL_OLD);
-    w.member("XP_LEVEL_CURRENT", p.XP_LEVEL_CURRENT);
-    w.member("XP_POINTS", p.XP_POINTS);
-    w.member("FAKE_NEXT_XP_MILESTONE", p.FAKE_NEXT_XP_MILESTONE);
-    w.member("FAKE_PAST_XP_MILESTONE", p.FAKE_PAST_XP_MILESTONE);
-    w.strings("GlobalBuiltObjects", p.GlobalBuiltObjects);
-    w.buildStates("GlobalBuildsState", p.GlobalBuildsState);
-    w.key("LastPositionInOverworld");
-    w.open('{');
-    w.member("x", p.LastPositionInOverworld.x);
-    w.member("y", p.LastPositionInOverworld.y);
-    w.member("z", p.LastPositionInOverworld.z);
-    w.close('}');
-    w.member("LastMoneyReward", p.LastMoneyReward);
-    w.member("LastGoldReward", p.LastGoldReward);
-    w.member("XP_LAST_AMOUNT_ADDED", p.XP_LAST_AMOUNT_ADDED);
-    w.member("UnlockedShops", p.UnlockedShops);
-    w.close('}');
+    w.out.reserve(4096 + progress.LevelsProgress.size() * 2048);
+    w.write(progress);
     w.out += '\n';
     return std::move(w.out);
 }
 
-void ProgressSerializer::UpgradeOlderFile(Json& root) {
-    requireObject(root, "progress");
-    addIfMissing(root, "TeleportCooldownGrade", 0);
-    addIfMissing(root, "RollerSpeedGrade", 0);
-    addIfMissing(root, "GoldBars", 0);
-    addIfMissing(root, "XP_LEVEL_OLD", 1);
-    addIfMissing(root, "XP_LEVEL_CURRENT", 1);
-    addIfMissing(root, "XP_POINTS", 0);
-    addIfMissing(root, "FAKE_NEXT_XP_MILESTONE", 10000);
-    addIfMissing(root, "FAKE_PAST_XP_MILESTONE", 10000);
-    addIfMissing(root, "GlobalBuiltObjects", Json::array());
-    addIfMissing(root, "GlobalBuildsState", Json::array());
-    addIfMissing(root, "LastPositionInOverworld", Json{{"x", 0.0}, {"y", 0.0}, {"z", 0.0}});
-    addIfMissing(root, "LastMoneyReward", 0);
-    addIfMissing(root, "LastGoldReward", 0);
-    addIfMissing(root, "XP_LAST_AMOUNT_ADDED", 0);
-    addIfMissing(root, "UnlockedShops", 1);
-
-    // A file without the list at all (or with null there) gets the full list.
-    if (!root.contains("LevelsProgress") || root["LevelsProgress"].is_null()) root["LevelsProgress"] = Json::array();
-    Json& levels = root["LevelsProgress"];
-    if (!levels.is_array()) fail("progress.LevelsProgress", "an array", levels);
-    size_t i = 0;
-    for (auto& level : levels) {
-        requireObject(level, "progress.LevelsProgress[" + std::to_string(i++) + "]");
-        addIfMissing(level, "VIPChance", 0);
-        addIfMissing(level, "VIPCash", 0);
-        addIfMissing(level, "BuildsState", Json::array());
-        addIfMissing(level, "CollectedMoneyHeaps", Json::array());
-        addIfMissing(level, "SaleCooldown", "");
-        addIfMissing(level, "OfflineEarningsIncomes", 0);
-        addIfMissing(level, "OfflineEarningsSpeed", 0);
-        addIfMissing(level, "OfflineEarningsCapacity", 0);
-    }
-    while (levels.size() < static_cast<size_t>(PlayerProgress::kLevelsCount)) levels.push_back(levelJson(LevelProgress{}));
-}
+void ProgressSerializer::UpgradeOlderFile(Json& root) { upgrade<PlayerProgress>(root, kRoot); }
 
 PlayerProgress ProgressSerializer::FromJson(const Json& root) {
-    const std::string w = "progress";
-    requireObject(root, w);
     PlayerProgress p;
-    READ_INT64(root, p, Money, w);
-    READ_INT32(root, p, PlayerBagsCapacityGrade, w);
-    READ_INT32(root, p, BagsTakeTimeGrade, w);
-    READ_INT32(root, p, RollerSpeedGrade, w);
-    READ_INT32(root, p, TeleportCooldownGrade, w);
-    if (const Json* a = arrayMember(root, "LevelsProgress", w)) {
-        p.LevelsProgress.clear();
-        p.LevelsProgress.reserve(a->size());
-        size_t i = 0;
-        for (const auto& e : *a) p.LevelsProgress.push_back(readLevel(e, w + ".LevelsProgress[" + std::to_string(i++) + "]"));
-    }
-    if (p.LevelsProgress.size() < static_cast<size_t>(PlayerProgress::kLevelsCount)) p.LevelsProgress.resize(PlayerProgress::kLevelsCount);
-    READ_INT64(root, p, GoldBars, w);
-    READ_INT32(root, p, XP_LEVEL_OLD, w);
-    READ_INT32(root, p, XP_LEVEL_CURRENT, w);
-    READ_INT32(root, p, XP_POINTS, w);
-    READ_INT32(root, p, FAKE_NEXT_XP_MILESTONE, w);
-    READ_INT32(root, p, FAKE_PAST_XP_MILESTONE, w);
-    readStrings(root, "GlobalBuiltObjects", w, p.GlobalBuiltObjects);
-    readBuildStates(root, "GlobalBuildsState", w, p.GlobalBuildsState);
-    if (const Json* v = member(root, "LastPositionInOverworld"); v && !v->is_null()) {
-        requireObject(*v, w + ".LastPositionInOverworld");
-        for (int axis = 0; axis < 3; ++axis) {
-            const char* n = axis == 0 ? "x" : axis == 1 ? "y" : "z";
-            if (const Json* c = member(*v, n)) p.LastPositionInOverworld[axis] = toFloat(*c, w + ".LastPositionInOverworld." + n, 0.0f);
-        }
-    }
-    READ_INT64(root, p, LastMoneyReward, w);
-    READ_INT64(root, p, LastGoldReward, w);
-    READ_INT32(root, p, XP_LAST_AMOUNT_ADDED, w);
-    READ_INT32(root, p, UnlockedShops, w);
-    // Balances are never negative, whatever a file says.
-    p.Money = std::max<int64_t>(p.Money, 0);
-    p.GoldBars = std::max<int64_t>(p.GoldBars, 0);
+    read(root, p, kRoot);
     return p;
 }
 
 PlayerProgress ProgressSerializer::Parse(std::string_view text) {
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        throw ProgressFormatError(std::string("not JSON: ") + e.what());
-    }
+    Json root = parseText(text);
     UpgradeOlderFile(root);
     return FromJson(root);
 }

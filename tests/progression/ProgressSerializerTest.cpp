@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "progression/ProgressSerializer.h"
 
 using namespace Brindlex::System::Progression;
@@ -172,4 +176,132 @@ TEST(ProgressSerializer, FileTextIsTheTreesPrettyPrint) {
     p.LevelsProgress[16].CollectedMoneyHeaps = {"Heap"};
     EXPECT_EQ(ProgressSerializer::ToText(p), ProgressSerializer::ToJson(p).dump(2) + "\n");
     EXPECT_EQ(ProgressSerializer::Parse(ProgressSerializer::ToText(p)), p);
+}
+
+namespace {
+
+std::string fixtureText(const char* name) {
+    std::ifstream in(std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "tests" / "fixtures" / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every saved member away from its default, every list kind both filled and
+// empty, the names that need escaping, a sale that never ran beside one that did.
+PlayerProgress goldenProgress() {
+    PlayerProgress p;
+    p.Money = std::numeric_limits<int64_t>::max();
+    p.PlayerBagsCapacityGrade = 3;
+    p.BagsTakeTimeGrade = 2;
+    p.RollerSpeedGrade = 4;
+    p.TeleportCooldownGrade = 1;
+    p.GoldBars = (int64_t{1} << 33) + 7;
+    p.XP_LEVEL_OLD = 4;
+    p.XP_LEVEL_CURRENT = 5;
+    p.XP_POINTS = 123456;
+    p.FAKE_NEXT_XP_MILESTONE = 20000;
+    p.FAKE_PAST_XP_MILESTONE = 15000;
+    p.GlobalBuiltObjects = {"Shop \"Jeans\"", "Back\\slash", "Tab\there", "Ünïcode ✓", ""};
+    p.GlobalBuildsState = {{"Shop 3", int64_t{1} << 36}};
+    p.LastPositionInOverworld = {1.5f, -2.25f, 0.1f};
+    p.LastMoneyReward = int64_t{1} << 50;
+    p.LastGoldReward = 25;
+    p.XP_LAST_AMOUNT_ADDED = 40;
+    p.UnlockedShops = 3;
+    p.LevelsProgress.resize(2);
+    auto& l = p.LevelsProgress[0];
+    l.CashboxMoney = int64_t{5'000'000'000};
+    l.CashierBought = true;
+    l.AssistantsGrades = {1, 3};
+    l.RacksGrade = 2;
+    l.AssistantsSpeedGrade = 1;
+    l.AssistantsBagsCapacityGrade = 2;
+    l.CustomersBags = 3;
+    l.CustomersSpeed = 4;
+    l.CustomersCash = 5;
+    l.VIPChance = 6;
+    l.VIPCash = 7;
+    l.SaleCooldown = "12/31/2026 23:59:59";
+    l.OfflineEarningsIncomes = 8;
+    l.OfflineEarningsSpeed = 9;
+    l.OfflineEarningsCapacity = 10;
+    l.BuiltObjects = {"Rack 1", "Cashbox"};
+    l.RacksItemsState = {{"Rack 1", 4}, {"Rack 2", 0}};
+    l.StockGradesState = {{"Stock A", 1, 2}};
+    l.BuildsState = {{"Rack 3", 250}};
+    l.CollectedMoneyHeaps = {"Heap 1"};
+    return p;
+}
+
+} // namespace
+
+TEST(ProgressSerializer, WritesTheGoldenFileAndReadsItBack) {
+    const std::string golden = fixtureText("progress-golden.json");
+    ASSERT_FALSE(golden.empty());
+    const PlayerProgress p = goldenProgress();
+    EXPECT_EQ(ProgressSerializer::ToText(p), golden);
+    EXPECT_EQ(ProgressSerializer::ToJson(p).dump(2) + "\n", golden);
+    PlayerProgress expected = p;
+    expected.LevelsProgress.resize(PlayerProgress::kLevelsCount);
+    EXPECT_EQ(ProgressSerializer::Parse(golden), expected);
+}
+
+TEST(ProgressSerializer, ErrorNamesTheFaultyMember) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{\"Money\": \"lots\"}", "progress.Money: expected an integer, found a string"},
+        {"{\"LevelsProgress\": [{}, 3]}", "progress.LevelsProgress[1]: expected an object, found an integer"},
+        {"{\"LevelsProgress\": [{}, {\"BuiltObjects\": [\"a\", 1]}]}", "progress.LevelsProgress[1].BuiltObjects[1]: expected a string, found an integer"},
+        {"{\"LevelsProgress\": [{\"RacksItemsState\": [{\"RackName\": \"R\", \"Items\": []}]}]}",
+         "progress.LevelsProgress[0].RacksItemsState[0].Items: expected an integer, found an array"},
+        {"{\"LevelsProgress\": [{\"CashierBought\": \"yes\"}]}", "progress.LevelsProgress[0].CashierBought: expected a boolean, found a string"},
+        {"{\"LevelsProgress\": [{\"SaleCooldown\": 5}]}", "progress.LevelsProgress[0].SaleCooldown: expected a string, found an integer"},
+        {"{\"LevelsProgress\": [{\"AssistantsGrades\": [1, \"2\"]}]}", "progress.LevelsProgress[0].AssistantsGrades[1]: expected an integer, found a string"},
+        {"{\"LevelsProgress\": {}}", "progress.LevelsProgress: expected an array, found an object"},
+        {"{\"GlobalBuildsState\": [{\"BuildableName\": \"a\", \"MoneyToComplete\": true}]}",
+         "progress.GlobalBuildsState[0].MoneyToComplete: expected an integer, found a boolean"},
+        {"{\"LastPositionInOverworld\": {\"x\": 1, \"y\": \"up\"}}", "progress.LastPositionInOverworld.y: expected a number, found a string"},
+        {"{\"LastPositionInOverworld\": [0, 0, 0]}", "progress.LastPositionInOverworld: expected an object, found an array"},
+        {"[]", "progress: expected an object, found an array"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ProgressSerializer::Parse(c.text);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const ProgressFormatError& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.text;
+        }
+    }
+}
+
+TEST(ProgressSerializer, UpgradeAddsOnlyWhatOlderBuildsLacked) {
+    Json root = Json::parse(R"({"Money": 7, "GoldBars": 5, "LevelsProgress": [{"VIPChance": 3, "SaleCooldown": null}, {}]})");
+    ProgressSerializer::UpgradeOlderFile(root);
+    // Values a file holds stay; members every build wrote are not invented.
+    const auto expected = nlohmann::json::parse(R"({
+        "Money": 7, "GoldBars": 5,
+        "TeleportCooldownGrade": 0, "RollerSpeedGrade": 0, "XP_LEVEL_OLD": 1, "XP_LEVEL_CURRENT": 1, "XP_POINTS": 0,
+        "FAKE_NEXT_XP_MILESTONE": 10000, "FAKE_PAST_XP_MILESTONE": 10000, "GlobalBuiltObjects": [], "GlobalBuildsState": [],
+        "LastPositionInOverworld": {"x": 0.0, "y": 0.0, "z": 0.0}, "LastMoneyReward": 0, "LastGoldReward": 0,
+        "XP_LAST_AMOUNT_ADDED": 0, "UnlockedShops": 1,
+        "LevelsProgress": [
+            {"VIPChance": 3, "VIPCash": 0, "BuildsState": [], "CollectedMoneyHeaps": [], "SaleCooldown": null,
+             "OfflineEarningsIncomes": 0, "OfflineEarningsSpeed": 0, "OfflineEarningsCapacity": 0},
+            {"VIPChance": 0, "VIPCash": 0, "BuildsState": [], "CollectedMoneyHeaps": [], "SaleCooldown": "",
+             "OfflineEarningsIncomes": 0, "OfflineEarningsSpeed": 0, "OfflineEarningsCapacity": 0}
+        ]})");
+    ASSERT_EQ(root["LevelsProgress"].size(), 16u);
+    nlohmann::json upgraded = nlohmann::json::parse(root.dump());
+    auto padded = upgraded["LevelsProgress"];
+    upgraded["LevelsProgress"] = nlohmann::json(padded.begin(), padded.begin() + 2);
+    EXPECT_EQ(upgraded, expected);
+    // Stores added to reach sixteen are whole new stores: a sale never ran there.
+    for (size_t i = 2; i < 16; ++i) {
+        EXPECT_EQ(keysOf(root["LevelsProgress"][i]), kLevelOrder);
+        EXPECT_TRUE(root["LevelsProgress"][i]["SaleCooldown"].is_null());
+    }
 }
