@@ -14,6 +14,7 @@
 // the copy a pending video keeps finds them gone rather than dangling.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/core/Object.h"
 #include "progression/PurchaseOutcome.h"

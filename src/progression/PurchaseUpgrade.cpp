@@ -28,8 +28,6 @@ bool SameName(const std::string& a, const std::string& b) {
            });
 }
 
-bool IsStockType(UpgradeType type) { return type == UpgradeType::StockMaxMoney || type == UpgradeType::StockMoneyGainTime; }
-
 // The saved state of the current store, read without the manager's repairs (which write).
 const LevelProgress* CurrentLevel(const PlayerProgressManager& m) {
     const auto& levels = m.progress().LevelsProgress;
@@ -62,7 +60,10 @@ int PurchaseUpgrade::CurrentGrade() const {
         return std::max(0, type_ == UpgradeType::StockMaxMoney ? s->StockMaxMoneyGrade : s->StockMoneyGainTimeGrade);
     }
     case UpgradeType::RacksGrade: return std::max(0, level->RacksGrade);
-    default: return std::max(0, m->GetGradeOfUpgradeType(type_));
+    default:
+        // A type outside the list (a damaged or newer scene) has no grade: nothing to buy.
+        if (!IsGlobalUpgrade(type_) && !Settings::LevelUpgrades::HasLadder(type_)) return 0;
+        return std::max(0, m->GetGradeOfUpgradeType(type_));
     }
 }
 

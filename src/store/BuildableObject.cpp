@@ -169,6 +169,8 @@ void BuildableObject::CompleteBuild(bool instant) {
     if (particles && !instant) particles->SetActive(true);
     if (priceCube) priceCube->SetActive(false);
     for (auto* c : gameObject().GetComponents<Engine::Collider>()) c->setEnabled(false);
+    // A store building's colour back from grey, and a restored area's OnUnlock, come
+    // with the map and the areas.
     if (instant) return;
 
     if (auto* progress = StoreProgressOf(world())) progress->AddBuiltObjectName(gameObject().name(), isConnectedToLevel);
@@ -179,6 +181,9 @@ void BuildableObject::CompleteBuild(bool instant) {
         builds = progress->GetBuiltObjectsNameArray().size();
     }
     System::AnalyticsSender::BuildProgression(static_cast<int>(builds));
+    // Seams for what is not in the game yet: a level-switch trigger inside the built
+    // thing (the unlock-level event, the rater flag) comes with the map; an unlockable
+    // area's OnUnlock and the switch to the character camera come with the areas.
     if (buildObject)
         for (auto* b : buildObject->GetComponents<IBuildable>()) b->OnBuild();
     Engine::Haptics::Success();
