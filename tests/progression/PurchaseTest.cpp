@@ -44,6 +44,7 @@ LevelUpgrades Catalogue() {
     t.vipCash = Ladder({0, 1001, 2000});
     t.customersCash = Ladder({0, 1200, 2400});
     t.stockMaxMoney = Ladder({0, 250, 500});
+    t.vipChance = Ladder({0, -50, 100});  // a damaged rung
     return t;
 }
 
@@ -167,6 +168,7 @@ TEST(PurchaseUpgradeContract, QueryIsWhatExecuteChargesAppliesAndSavesOnce) {
         {"racks go up by their own prices", U::RacksGrade, {}, 2000, 0, [](PurchaseWorld& w) { w.level().RacksGrade = 1; }, {}, true, Quote(1200, false, false, true, true), O::Done, 800, 0, [](PurchaseWorld& w) { return w.level().RacksGrade; }, 2, true},
         {"racks at the top are maxed", U::RacksGrade, {}, 9000, 0, [](PurchaseWorld& w) { w.level().RacksGrade = 3; }, {}, true, Quote(0, true, false, true, false), O::Maxed, 9000, 0, [](PurchaseWorld& w) { return w.level().RacksGrade; }, 3, false},
         {"a generator's grade is its own", U::StockMaxMoney, {0, "Stock A", false, {}}, 300, 0, [](PurchaseWorld& w) { w.level().StockGradesState = {{"Stock B", 2, 0}}; }, {}, true, Quote(250, false, false, true, true), O::Done, 50, 0, [](PurchaseWorld& w) { return w.level().StockGradesState.size() == 2 ? w.level().StockGradesState[1].StockMaxMoneyGrade : -1; }, 1, false},
+        {"a negative price is charged as nothing", U::VIPChance, {}, 70, 0, nothing, {}, true, Quote(0, false, false, true, true), O::Done, 70, 0, [](PurchaseWorld& w) { return w.level().VIPChance; }, 1, false},
         {"a type outside the list is nothing to buy", static_cast<U>(42), {}, 5000, 0, nothing, {}, true, Quote(0, true, false, true, false), O::Maxed, 5000, 0, speed, 0, false},
         {"an expensive upgrade earns an interstitial", U::CustomersCash, {}, 1200, 0, nothing, {}, true, Quote(1200, false, false, true, true), O::Done, 0, 0, [](PurchaseWorld& w) { return w.level().CustomersCash; }, 1, true},
     };

@@ -226,6 +226,18 @@ TEST_F(BuildableObjectTest, BundlesPayABillEachAndTheLastPaysWhatIsLeft) {
     EXPECT_EQ(Pulses(Engine::HapticPulse::LightImpact), 3) << "one per paying bundle";
 }
 
+TEST_F(BuildableObjectTest, ABundleNeverTakesMoreThanTheWalletHolds) {
+    // The wallet was spent elsewhere while the bills flew: the cost falls only by what was paid.
+    auto* b = MakeBuild("Build Desk", 40, 15);
+    const int64_t expected[] = {30, 25, 25};
+    for (int64_t left : expected) {
+        b->PartialMoneyBuild();
+        EXPECT_EQ(b->Cost(), left);
+    }
+    EXPECT_EQ(money->Money(), 0);
+    EXPECT_FALSE(b->completed());
+}
+
 TEST_F(BuildableObjectTest, BothPaymentsEndInTheSameCompletion) {
     enum class Path { Ticks, Bundles };
     for (Path path : {Path::Ticks, Path::Bundles}) {
