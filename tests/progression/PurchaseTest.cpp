@@ -23,7 +23,7 @@ using Brindlex::Settings::LevelUpgrades;
 
 namespace {
 
-struct RecordingHaptics : Engine::HapticsBackend {
+struct PurchaseHapticsRecorder : Engine::HapticsBackend {
     std::vector<Engine::HapticPulse> pulses;
     void Pulse(Engine::HapticPulse p) override { pulses.push_back(p); }
 };
@@ -106,7 +106,7 @@ public:
 
     ProgressTest::Environment env;
     std::shared_ptr<Engine::FakePelmoraBackend> sdk = std::make_shared<Engine::FakePelmoraBackend>();
-    std::shared_ptr<RecordingHaptics> haptics = std::make_shared<RecordingHaptics>();
+    std::shared_ptr<PurchaseHapticsRecorder> haptics = std::make_shared<PurchaseHapticsRecorder>();
     std::shared_ptr<Engine::HapticsBackend> previousHaptics;
     std::unique_ptr<ProgressTest::Launch> launch;
     PlayerProgressManager* m = nullptr;
@@ -137,9 +137,9 @@ PurchaseQuote Quote(int64_t price, bool maxed, bool video, bool pays, bool affor
     return PurchaseQuote{price, c, maxed, video, pays, affordable};
 }
 
-const auto speed = [](PurchaseWorld& w) { return w.level().CustomersSpeed; };
-const auto nothing = [](PurchaseWorld&) {};
-const auto atSpeed = [](int g) { return [g](PurchaseWorld& w) { w.level().CustomersSpeed = g; }; };
+const auto customersSpeedGrade = [](PurchaseWorld& w) { return w.level().CustomersSpeed; };
+const auto noSetup = [](PurchaseWorld&) {};
+const auto customersSpeedAt = [](int g) { return [g](PurchaseWorld& w) { w.level().CustomersSpeed = g; }; };
 
 } // namespace
 
@@ -148,29 +148,29 @@ TEST(PurchaseUpgradeContract, QueryIsWhatExecuteChargesAppliesAndSavesOnce) {
     using O = PurchaseOutcome;
     const auto HARD = CURRENCY_TYPE::HARD_CURRENCY;
     const UpgradeCase cases[] = {
-        {"money buys the next rung", U::CustomersSpeed, {}, 1000, 0, nothing, {}, true, Quote(100, false, false, true, true), O::Done, 900, 0, speed, 1, false},
-        {"short of money changes nothing", U::CustomersSpeed, {}, 99, 0, nothing, {}, true, Quote(100, false, false, true, false), O::Unaffordable, 99, 0, speed, 0, false},
-        {"a top grade is maxed, even with a video ready", U::CustomersSpeed, {}, 5000, 0, atSpeed(4), {}, true, Quote(0, true, false, true, false), O::Maxed, 5000, 0, speed, 4, false},
-        {"a video rung is free once watched", U::CustomersSpeed, {}, 0, 0, atSpeed(1), {}, true, Quote(200, false, true, false, true), O::Done, 0, 0, speed, 2, false},
-        {"a video rung without a video is paid", U::CustomersSpeed, {}, 1000, 0, atSpeed(1), {}, false, Quote(200, false, false, true, true), O::Done, 800, 0, speed, 2, false},
-        {"prices follow the store", U::CustomersSpeed, {}, 1000, 0, [](PurchaseWorld&) { Brindlex::System::PlayerPrefsHolder::SetIntKey(Brindlex::System::PlayerPrefsType::Level, 1); }, {}, true, Quote(1000, false, false, true, true), O::Done, 0, 0, speed, 1, false},
+        {"money buys the next rung", U::CustomersSpeed, {}, 1000, 0, noSetup, {}, true, Quote(100, false, false, true, true), O::Done, 900, 0, customersSpeedGrade, 1, false},
+        {"short of money changes nothing", U::CustomersSpeed, {}, 99, 0, noSetup, {}, true, Quote(100, false, false, true, false), O::Unaffordable, 99, 0, customersSpeedGrade, 0, false},
+        {"a top grade is maxed, even with a video ready", U::CustomersSpeed, {}, 5000, 0, customersSpeedAt(4), {}, true, Quote(0, true, false, true, false), O::Maxed, 5000, 0, customersSpeedGrade, 4, false},
+        {"a video rung is free once watched", U::CustomersSpeed, {}, 0, 0, customersSpeedAt(1), {}, true, Quote(200, false, true, false, true), O::Done, 0, 0, customersSpeedGrade, 2, false},
+        {"a video rung without a video is paid", U::CustomersSpeed, {}, 1000, 0, customersSpeedAt(1), {}, false, Quote(200, false, false, true, true), O::Done, 800, 0, customersSpeedGrade, 2, false},
+        {"prices follow the store", U::CustomersSpeed, {}, 1000, 0, [](PurchaseWorld&) { Brindlex::System::PlayerPrefsHolder::SetIntKey(Brindlex::System::PlayerPrefsType::Level, 1); }, {}, true, Quote(1000, false, false, true, true), O::Done, 0, 0, customersSpeedGrade, 1, false},
         {"bag capacity is priced as written", U::PlayerBagsCapacity, {}, 150, 0, [](PurchaseWorld&) { Brindlex::System::PlayerPrefsHolder::SetIntKey(Brindlex::System::PlayerPrefsType::Level, 1); }, {}, true, Quote(150, false, false, true, true), O::Done, 0, 0, [](PurchaseWorld& w) { return w.m->progress().PlayerBagsCapacityGrade; }, 1, false},
-        {"a forced-video row costs half after the video", U::VIPCash, {0, "", true, {}}, 600, 0, nothing, {false, true, false}, true, Quote(500, false, true, true, true), O::Done, 100, 0, [](PurchaseWorld& w) { return w.level().VIPCash; }, 1, false},
-        {"a forced-video row needs its half in the wallet", U::VIPCash, {0, "", true, {}}, 499, 0, nothing, {false, true, false}, true, Quote(500, false, true, true, false), O::Unaffordable, 499, 0, [](PurchaseWorld& w) { return w.level().VIPCash; }, 0, false},
-        {"newRVUpgrades: affordable is never a video", U::CustomersSpeed, {}, 1000, 0, atSpeed(1), {false, false, true}, true, Quote(200, false, false, true, true), O::Done, 800, 0, speed, 2, false},
-        {"newRVUpgrades: grade 0 is never a video", U::CustomersSpeed, {}, 0, 0, nothing, {false, false, true}, true, Quote(100, false, false, true, false), O::Unaffordable, 0, 0, speed, 0, false},
-        {"newRVUpgrades: short of money offers a video", U::CustomersSpeed, {}, 50, 0, atSpeed(1), {false, false, true}, true, Quote(200, false, true, false, true), O::Done, 50, 0, speed, 2, false},
-        {"the last assistant costs gold bars in the map mode", U::Assistants, {3, "", false, {}}, 5000, 40, nothing, {true, false, false}, true, Quote(30, false, false, true, true, HARD), O::Done, 5000, 10, [](PurchaseWorld& w) { return w.level().AssistantsGrades == std::vector<int32_t>{3} ? 3 : -1; }, 3, false},
-        {"gold bars short of the price", U::Assistants, {3, "", false, {}}, 5000, 29, nothing, {true, false, false}, true, Quote(30, false, false, true, false, HARD), O::Unaffordable, 5000, 29, [](PurchaseWorld& w) { return static_cast<int>(w.level().AssistantsGrades.size()); }, 0, false},
-        {"the last assistant costs money without the map", U::Assistants, {3, "", false, {}}, 5000, 40, nothing, {}, true, Quote(1600, false, false, true, true), O::Done, 3400, 40, [](PurchaseWorld& w) { return w.level().AssistantsGrades.empty() ? -1 : w.level().AssistantsGrades[0]; }, 3, true},
+        {"a forced-video row costs half after the video", U::VIPCash, {0, "", true, {}}, 600, 0, noSetup, {false, true, false}, true, Quote(500, false, true, true, true), O::Done, 100, 0, [](PurchaseWorld& w) { return w.level().VIPCash; }, 1, false},
+        {"a forced-video row needs its half in the wallet", U::VIPCash, {0, "", true, {}}, 499, 0, noSetup, {false, true, false}, true, Quote(500, false, true, true, false), O::Unaffordable, 499, 0, [](PurchaseWorld& w) { return w.level().VIPCash; }, 0, false},
+        {"newRVUpgrades: affordable is never a video", U::CustomersSpeed, {}, 1000, 0, customersSpeedAt(1), {false, false, true}, true, Quote(200, false, false, true, true), O::Done, 800, 0, customersSpeedGrade, 2, false},
+        {"newRVUpgrades: grade 0 is never a video", U::CustomersSpeed, {}, 0, 0, noSetup, {false, false, true}, true, Quote(100, false, false, true, false), O::Unaffordable, 0, 0, customersSpeedGrade, 0, false},
+        {"newRVUpgrades: short of money offers a video", U::CustomersSpeed, {}, 50, 0, customersSpeedAt(1), {false, false, true}, true, Quote(200, false, true, false, true), O::Done, 50, 0, customersSpeedGrade, 2, false},
+        {"the last assistant costs gold bars in the map mode", U::Assistants, {3, "", false, {}}, 5000, 40, noSetup, {true, false, false}, true, Quote(30, false, false, true, true, HARD), O::Done, 5000, 10, [](PurchaseWorld& w) { return w.level().AssistantsGrades == std::vector<int32_t>{3} ? 3 : -1; }, 3, false},
+        {"gold bars short of the price", U::Assistants, {3, "", false, {}}, 5000, 29, noSetup, {true, false, false}, true, Quote(30, false, false, true, false, HARD), O::Unaffordable, 5000, 29, [](PurchaseWorld& w) { return static_cast<int>(w.level().AssistantsGrades.size()); }, 0, false},
+        {"the last assistant costs money without the map", U::Assistants, {3, "", false, {}}, 5000, 40, noSetup, {}, true, Quote(1600, false, false, true, true), O::Done, 3400, 40, [](PurchaseWorld& w) { return w.level().AssistantsGrades.empty() ? -1 : w.level().AssistantsGrades[0]; }, 3, true},
         {"a hired assistant is maxed", U::Assistants, {1, "", false, {}}, 5000, 0, [](PurchaseWorld& w) { w.level().AssistantsGrades = {1}; }, {}, true, Quote(0, true, false, true, false), O::Maxed, 5000, 0, [](PurchaseWorld& w) { return static_cast<int>(w.level().AssistantsGrades.size()); }, 1, false},
-        {"the cashier", U::Cashier, {}, 500, 0, nothing, {}, true, Quote(500, false, false, true, true), O::Done, 0, 0, [](PurchaseWorld& w) { return w.level().CashierBought ? 1 : 0; }, 1, false},
+        {"the cashier", U::Cashier, {}, 500, 0, noSetup, {}, true, Quote(500, false, false, true, true), O::Done, 0, 0, [](PurchaseWorld& w) { return w.level().CashierBought ? 1 : 0; }, 1, false},
         {"racks go up by their own prices", U::RacksGrade, {}, 2000, 0, [](PurchaseWorld& w) { w.level().RacksGrade = 1; }, {}, true, Quote(1200, false, false, true, true), O::Done, 800, 0, [](PurchaseWorld& w) { return w.level().RacksGrade; }, 2, true},
         {"racks at the top are maxed", U::RacksGrade, {}, 9000, 0, [](PurchaseWorld& w) { w.level().RacksGrade = 3; }, {}, true, Quote(0, true, false, true, false), O::Maxed, 9000, 0, [](PurchaseWorld& w) { return w.level().RacksGrade; }, 3, false},
         {"a generator's grade is its own", U::StockMaxMoney, {0, "Stock A", false, {}}, 300, 0, [](PurchaseWorld& w) { w.level().StockGradesState = {{"Stock B", 2, 0}}; }, {}, true, Quote(250, false, false, true, true), O::Done, 50, 0, [](PurchaseWorld& w) { return w.level().StockGradesState.size() == 2 ? w.level().StockGradesState[1].StockMaxMoneyGrade : -1; }, 1, false},
-        {"a negative price is charged as nothing", U::VIPChance, {}, 70, 0, nothing, {}, true, Quote(0, false, false, true, true), O::Done, 70, 0, [](PurchaseWorld& w) { return w.level().VIPChance; }, 1, false},
-        {"a type outside the list is nothing to buy", static_cast<U>(42), {}, 5000, 0, nothing, {}, true, Quote(0, true, false, true, false), O::Maxed, 5000, 0, speed, 0, false},
-        {"an expensive upgrade earns an interstitial", U::CustomersCash, {}, 1200, 0, nothing, {}, true, Quote(1200, false, false, true, true), O::Done, 0, 0, [](PurchaseWorld& w) { return w.level().CustomersCash; }, 1, true},
+        {"a negative price is charged as nothing", U::VIPChance, {}, 70, 0, noSetup, {}, true, Quote(0, false, false, true, true), O::Done, 70, 0, [](PurchaseWorld& w) { return w.level().VIPChance; }, 1, false},
+        {"a type outside the list is nothing to buy", static_cast<U>(42), {}, 5000, 0, noSetup, {}, true, Quote(0, true, false, true, false), O::Maxed, 5000, 0, customersSpeedGrade, 0, false},
+        {"an expensive upgrade earns an interstitial", U::CustomersCash, {}, 1200, 0, noSetup, {}, true, Quote(1200, false, false, true, true), O::Done, 0, 0, [](PurchaseWorld& w) { return w.level().CustomersCash; }, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -25,7 +25,7 @@ using Brindlex::System::Progression::PurchaseServices;
 
 namespace {
 
-struct RecordingHaptics : Engine::HapticsBackend {
+struct BuildHapticsRecorder : Engine::HapticsBackend {
     std::vector<Engine::HapticPulse> pulses;
     void Pulse(Engine::HapticPulse p) override { pulses.push_back(p); }
 };
@@ -87,7 +87,7 @@ protected:
     }
 
     std::shared_ptr<Engine::FakePelmoraBackend> sdk = std::make_shared<Engine::FakePelmoraBackend>();
-    std::shared_ptr<RecordingHaptics> haptics = std::make_shared<RecordingHaptics>();
+    std::shared_ptr<BuildHapticsRecorder> haptics = std::make_shared<BuildHapticsRecorder>();
     Brindlex::Gameplay::PlayerMoney* money = nullptr;
     BuiltProbe* probe = nullptr;
     std::vector<std::string> sounds;
