@@ -1,47 +1,79 @@
 #pragma once
-// A paying zone where a rack, a desk or an area will appear. This is the side the
-// store's restore and save use: set-up, residual cost, instant completion and the
-// forced opening of the way to the next store. Paying tick by tick is not here yet.
+// A paying zone where a rack, a desk or an area will appear. While the player
+// stands in it, money flows from the wallet into it tick by tick (Build), or the
+// carried bills fly into it one bundle at a time (BuildByMoney, PartialMoneyBuild);
+// both pay through the purchase path and end in the same completion. The store
+// restores finished and partly paid builds through CompleteBuild(true) and
+// SetResidualCost.
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Sequence.h"
+#include "store/BuildableType.h"
 
 namespace Brindlex::Gameplay {
 
 class BuildableObject : public Engine::Component {
 public:
-    bool isConnectedToLevel = true;
-    int64_t cost = 0;  // remaining cost
+    bool isConnectedToLevel = true;  // recorded in the store's lists (else the map's); cost scaled by the store
+    int64_t cost = 0;                // remaining cost; the scene's base value until set-up scales it
     Engine::Ref<Engine::GameObject> buildObject;
     Engine::Ref<Engine::GameObject> particles;
     Engine::Ref<Engine::GameObject> priceCube;
     bool disableObjects = false;
     std::vector<Engine::Ref<Engine::GameObject>> objectsToDisable;
+    int64_t moneySpendPerTick = 0;  // fixed at set-up: the full price in maxBuildTime at 50 ticks a second
+    BuildableType myBuildableType = BuildableType::DefualtBuildable;
+    int64_t overworldOnlyABCost = 10000;  // a store building's base price without the map's pricing
 
     int64_t Cost() const { return cost; }
     int64_t DefaultCost() const { return defaultCost_; }
     Engine::GameObject* BuildObject() const { return buildObject.get(); }
+    bool IsBuilding() const { return isBuilding_; }
     bool completed() const { return completed_; }
+    // 1 - Cost / DefaultCost: what the price label fills.
+    float PaidFraction() const;
 
     virtual void Initialize();
+    // One tick of paying from the wallet.
+    virtual void Build();
+    // The cash-stack payment, run on this buildable: the carried bills fly in, each
+    // bundle paying as it lands. Nothing starts while one runs or once it is paid.
+    Engine::SequenceHandle BuildByMoney();
+    // One bundle of the cash-stack payment landed.
+    void PartialMoneyBuild();
     virtual void CompleteBuild(bool instant);
+    // Lowers the cost only: a residual not below the current cost is ignored.
     void SetResidualCost(int64_t residualCost);
     void ForceOpen();
+
+    // --- the purchase path's side (progression/PurchaseBuild*) ---
+    // A payment already taken from the wallet lowers the remaining cost.
+    void ReceivePayment(int64_t amount);
+    // What a build paid to the end means (the area count, the unlocked store, the
+    // experience), then CompleteBuild(false). Both payment paths end here, once.
+    void CompletePaidBuild();
 
     static void Fields(Engine::FieldList<BuildableObject>& f) {
         f("isConnectedToLevel", &BuildableObject::isConnectedToLevel)("cost", &BuildableObject::cost)(
             "buildObject", &BuildableObject::buildObject)("particles", &BuildableObject::particles)(
             "priceCube", &BuildableObject::priceCube)("disableObjects", &BuildableObject::disableObjects)(
-            "objectsToDisable", &BuildableObject::objectsToDisable);
+            "objectsToDisable", &BuildableObject::objectsToDisable)("moneySpendPerTick", &BuildableObject::moneySpendPerTick)(
+            "myBuildableType", &BuildableObject::myBuildableType)("overworldOnlyABCost", &BuildableObject::overworldOnlyABCost);
     }
 
 private:
+    void SetUpCost();
+    Engine::Sequence PayWithCarriedBills();
+
     int64_t defaultCost_ = 0;
     bool initialized_ = false;
     bool completed_ = false;
+    bool paidOut_ = false;
+    bool isBuilding_ = false;
 };
 
 } // namespace Brindlex::Gameplay
