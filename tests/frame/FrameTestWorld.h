@@ -71,3 +71,8 @@ struct FrameTestWorld {
         return n;
     }
 };
+
+inline bool sceneLoaded(Engine::World& w, const std::string& name) {
+    auto* s = w.scenes().GetSceneByName(name);
+    return s && s->isLoaded();
+}

@@ -16,10 +16,6 @@ using Brindlex::System::Progression::MetaLayerHooks;
 using Brindlex::System::Progression::PlayerProgressManager;
 
 namespace {
-bool sceneLoaded(Engine::World& w, const std::string& name) {
-    auto* s = w.scenes().GetSceneByName(name);
-    return s && s->isLoaded();
-}
 
 // The seams into the map layer are process-wide: every test leaves them empty.
 struct SeamGuard {

@@ -11,10 +11,6 @@
 using Brindlex::System::RemoteConfigLoader;
 
 namespace {
-bool sceneLoaded(Engine::World& w, const std::string& name) {
-    auto* s = w.scenes().GetSceneByName(name);
-    return s && s->isLoaded();
-}
 
 // Notes what the remote switches said when its scene started.
 struct SwitchProbe : Engine::Component {
