@@ -6,9 +6,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerInventory.h"
 #include "progression/PlayerPrefsHolder.h"
 #include "store/BuildableObject.h"
 #include "store/IStoreProgress.h"
+#include "store/LevelBagMaterial.h"
 #include "store/Rack.h"
 
 namespace Brindlex::Gameplay {
@@ -103,6 +106,12 @@ void Shop::Start() {
     for (auto* b : gameObject().GetComponentsInChildren<BuildableObject>(true)) b->Initialize();
     CollectRacks();
     Restore();
+    // The player's bag slots wear this store's bags (the bags flying from the
+    // storage are copies of the slots, so they do too).
+    if (auto* player = PlayerCharacter::Instance())
+        if (auto* inventory = player->Inventory())
+            for (auto& bag : inventory->bags)
+                if (bag) LevelBagMaterial::ApplyTo(world(), *bag);
     if (nextLevelBuildableObject) {
         nextLevelBuildableObject->ForceOpen();
         world().Destroy(&nextLevelBuildableObject->gameObject());
