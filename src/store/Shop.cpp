@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "characters/Customer.h"
 #include "frame/GameState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -187,6 +188,10 @@ void Shop::SaveRacksAndBuildsStateProgress() {
     for (auto* b : gameObject().GetComponentsInChildren<BuildableObject>(true))
         if (b->Cost() > 0 && b->Cost() < b->DefaultCost()) builds.push_back({b->gameObject().name(), b->Cost()});
     progress->ReplaceBuildsStateArray(builds);
+}
+
+void Shop::SetCustomersSpeed() {
+    for (auto* c : world().FindObjectsOfType<Customer>()) c->SetSpeed();
 }
 
 void Shop::OnApplicationPause(bool paused) {
