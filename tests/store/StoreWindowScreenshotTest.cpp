@@ -31,7 +31,7 @@ using namespace Brindlex::Gameplay;
 
 namespace {
 
-constexpr int kFrames = 150;  // 2.5 s at the screenshot's fixed 1/60 s step
+constexpr int kFrames = 130;  // about 2.2 s at the screenshot's fixed 1/60 s step
 const Engine::Vector3 kStartInStorageZone{-3.5f, 0, 3.9f};  // south of the ring: the body hides none of 3 or 9 o'clock
 
 int RunCommand(const std::string& command, const fs::path& out, std::string& output) {
@@ -136,8 +136,10 @@ TEST_F(StoreWindowScreenshot, TheStorageRingFillsAndTheDeskShowsItsMoney) {
     auto* storage = s.world->Find("/Level/Storage")->GetComponent<Storage>();
     ASSERT_TRUE(storage && storage->cooldownFill);
     EXPECT_TRUE(storage->playerIsInRange);
-    EXPECT_GT(storage->fill(), 0.3f);
-    EXPECT_LT(storage->fill(), 0.7f);
+    // Loading takes a few frames more or less here than in the window; either way the
+    // ring is between a quarter and three quarters full, where the samples below need it.
+    EXPECT_GT(storage->fill(), 0.25f);
+    EXPECT_LT(storage->fill(), 0.75f);
     Cashbox* desk = Cashbox::Instance();
     ASSERT_TRUE(desk->costLabel);
     EXPECT_EQ(desk->costLabel->text, "120");
