@@ -11,10 +11,17 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerItemsStack.h"
 #include "services/SoundSystem.h"
-#include "store/IStoreProgress.h"
+#include "money/MoneyFormat.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/World.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/WorldLabel.h"
+#include "services/RemoteConfigLoader.h"
+#include "store/IStoreProgress.h"
+#include "store/InterstitialOnTrigger.h"
 
 namespace Brindlex::Gameplay {
 
@@ -41,8 +48,13 @@ void Cashbox::StartInteractive() {
     InteractiveObject::StartInteractive();
     std::erase_if(AvailableSpots, [](const Ref<GameObject>& r) { return !r; });
     if (cashier) cashier->SetActive(false);
+    // The close-up is live only while the player stands at the desk, and the
+    // cashier's volume only once a cashier works.
+    if (auto* cam = cashierCamera.get()) cam->setEnabled(false);
+    if (auto* c = colliderWithCashier.get()) c->setEnabled(false);
     if (auto* settings = Settings::GameSettings::Instance(); settings && settings->hiddenCashier) hasCashier_ = true;
     if (auto* progress = StoreProgressOf(world()); progress && progress->CashierBought()) ActivateCashier();
+    if (auto* c = karenCollider.get()) c->setEnabled(false);
 
     // The desk keeps its money across a restart: the pile shows one bill per drop
     // point for as much of it as fits and holds the whole sum.
@@ -50,6 +62,46 @@ void Cashbox::StartInteractive() {
         auto* settings = Settings::GameSettings::Instance();
         Pile()->Restore(progress->CashboxMoney(), settings ? settings->MoneyCollectablePrefab() : Engine::Prefab{});
     }
+    ShowCostLabel();
+}
+
+// ---- the label, the haptic and the camera ------------------------------------------
+
+void Cashbox::Update() { ShowCostLabel(); }
+
+// The pile keeps the amount its bills stand for; the label over it shows that.
+void Cashbox::ShowCostLabel() {
+    const int64_t amount = Pile() ? Pile()->labelAmount() : 0;
+    std::string text = Utilites::MoneyFormat::GetMoneyString(amount);
+    if (text == costLabelText_ && !costLabelText_.empty()) return;
+    costLabelText_ = std::move(text);
+    if (auto* label = costLabel.get()) label->text = costLabelText_;
+}
+
+// One light pulse for every physics step in which bills leave the desk.
+void Cashbox::FixedUpdate() {
+    if (auto* pile = Pile(); pile && pile->isCollectingMoney) Engine::Haptics::LightImpact();
+}
+
+namespace {
+bool IsPlayer(Engine::Collider& c) { return c.gameObject().GetComponentInParent<PlayerCharacter>(true) != nullptr; }
+} // namespace
+
+void Cashbox::OnTriggerEnter(Engine::Collider& other) {
+    if (!IsPlayer(other)) return;
+    if (++playerColliders_ == 1) SwitchCashierCamera(true);
+}
+
+void Cashbox::OnTriggerExit(Engine::Collider& other) {
+    if (!IsPlayer(other) || playerColliders_ == 0) return;
+    if (--playerColliders_ == 0) SwitchCashierCamera(false);
+}
+
+// The shot is live while enabled (it outranks the character's); the remote switch
+// is read at each step in and out, as every feature reads it when it starts.
+void Cashbox::SwitchCashierCamera(bool on) {
+    if (!System::RemoteConfigLoader::RemoteConfigSettings.cashierCamera) return;
+    if (auto* cam = cashierCamera.get()) cam->setEnabled(on);
 }
 
 // ---- places ------------------------------------------------------------------------
@@ -97,10 +149,14 @@ bool Cashbox::AreAllPlacesTaken() const {
 
 // ---- the scene ---------------------------------------------------------------------
 
-void Cashbox::StartKarenScene() { scene_ = true; }
+void Cashbox::StartKarenScene() {
+    scene_ = true;
+    if (auto* c = karenCollider.get()) c->setEnabled(true);
+}
 
 void Cashbox::CalmDownKaren() {
     scene_ = false;
+    if (auto* c = karenCollider.get()) c->setEnabled(false);
     StartSequence(SendKarensQueueToDesk());
 }
 
@@ -130,6 +186,16 @@ void Cashbox::ActivateCashier() {
     hasCashier_ = true;
     CheckoutCustomers(false);
     if (glowCircle) glowCircle->SetActive(false);
+    // The cashier stands where the player served: the player now reaches the desk
+    // through the cashier's volume instead. A player standing in the old one is
+    // out of it with it gone; the new one reports the step in at the next physics step.
+    if (auto* c = defaultCollider.get()) {
+        world().DestroyImmediate(c);
+        playerColliders_ = 0;
+        SwitchCashierCamera(false);
+    }
+    defaultCollider.reset();
+    if (auto* c = colliderWithCashier.get()) c->setEnabled(true);
 }
 
 void Cashbox::PlayCashierAnim() {
@@ -169,13 +235,14 @@ void Cashbox::PerformPlayerActionWhenReached() {
     if (!player || !player->Money()) return;
     Ref<PlayerCharacter> playerRef(player);
     Ref<GameObject> target(player->MoneyTarget() ? player->MoneyTarget() : &player->gameObject());
-    pile->StartCollection(
+    const Engine::SequenceHandle collection = pile->StartCollection(
         [playerRef](int64_t amount, float delay) {
             // The wallet saves itself (save soon), so a burst of collections writes the file once.
             if (auto* p = playerRef.get())
                 if (auto* wallet = p->Money()) wallet->AddMoney(amount, delay);
         },
         target);
+    if (collection.valid()) InterstitialOnTrigger::Request();
 }
 
 // One settled bill a frame leaves the desk for the top of the player's carried pile.

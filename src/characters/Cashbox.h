@@ -4,13 +4,17 @@
 // shopper rages, and the pile of bills the shoppers pay onto.
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "characters/CustomerInQueue.h"
 #include "money/CashboxMoneyPile.h"
 #include "platform/anim/Animator.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/core/Event.h"
 #include "platform/core/Registry.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/WorldLabel.h"
 #include "store/InteractiveObject.h"
 
 namespace Brindlex::Gameplay {
@@ -32,6 +36,12 @@ public:
     Engine::Ref<Engine::GameObject> karensQueueSpotsParent;  // children: the scene line, in order
     // The pile of bills and the money it stands for; found (or added) on this object when unset.
     Engine::Ref<CashboxMoneyPile> moneyPile;
+    Engine::Ref<Engine::WorldLabel> costLabel;          // the money on the desk, over the pile
+    Engine::Ref<Engine::Collider> defaultCollider;      // where the player serves, until a cashier works
+    Engine::Ref<Engine::Collider> colliderWithCashier;  // where the player collects once a cashier serves
+    Engine::Ref<Engine::Collider> karenCollider;        // an extra reach volume while a scene goes on
+    // The close-up while the player stands at the desk (remote `cashierCamera`); optional.
+    Engine::Ref<Engine::VirtualCamera> cashierCamera;
 
     // --- places and lines ---
     // The lowest-named free place, taken off the free list; nullptr when none is free.
@@ -51,6 +61,8 @@ public:
     void StartKarenScene();
     void CalmDownKaren();
     bool HasScandalizingKarenInQueue() const { return scene_; }
+    // The text over the pile: the money it shows.
+    const std::string& CostLabelText() const { return costLabelText_; }
 
     // --- serving ---
     bool HasCashier() const { return hasCashier_; }
@@ -81,12 +93,21 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    void Update() override;
+    void FixedUpdate() override;
+    // The player in the desk's trigger volumes (the default one or the cashier's).
+    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnTriggerExit(Engine::Collider& other) override;
+    bool PlayerAtDesk() const { return playerColliders_ > 0; }
 
     static void Fields(Engine::FieldList<Cashbox>& f) {
         InteractiveFields(f);
         f("moneyDropPointsRoot", &Cashbox::moneyDropPointsRoot)("cashier", &Cashbox::cashier)
          ("cashierAnimator", &Cashbox::cashierAnimator)("glowCircle", &Cashbox::glowCircle)
-         ("karensQueueSpotsParent", &Cashbox::karensQueueSpotsParent)("moneyPile", &Cashbox::moneyPile);
+         ("karensQueueSpotsParent", &Cashbox::karensQueueSpotsParent)("moneyPile", &Cashbox::moneyPile)
+         ("costLabel", &Cashbox::costLabel)("defaultCollider", &Cashbox::defaultCollider)
+         ("colliderWithCashier", &Cashbox::colliderWithCashier)("karenCollider", &Cashbox::karenCollider)
+         ("cashierCamera", &Cashbox::cashierCamera);
     }
 
 protected:
@@ -97,12 +118,16 @@ private:
     Engine::Sequence SendKarensQueueToDesk();
     Engine::GameObject* CreateBill(const Engine::Vector3& position);
     CashboxMoneyPile* Pile() const { return moneyPile.get(); }
+    void ShowCostLabel();
+    void SwitchCashierCamera(bool on);
 
     static inline Engine::Ref<Cashbox> instance_;
     std::vector<CustomerInQueue> customers_;
     std::deque<Engine::Ref<Customer>> karensQueue_;
     bool hasCashier_ = false;
     bool scene_ = false;
+    int playerColliders_ = 0;
+    std::string costLabelText_;
 };
 
 } // namespace Brindlex::Gameplay

@@ -10,8 +10,10 @@
 #include "platform/core/Numbers.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/tween/Tweens.h"
 #include "services/QuilloSFX.h"
 #include "services/Soundbank.h"
+#include "store/LevelBagMaterial.h"
 
 namespace Brindlex::Gameplay {
 
@@ -71,7 +73,10 @@ void Customer::OnFirstRun() {
     rack_ = shop->TakePlace(*this);
     if (rack_) rackLife_.reset(&rack_->RackComponent());
     for (auto& b : bags)
-        if (b) b->SetActive(false);
+        if (b) {
+            b->SetActive(false);
+            LevelBagMaterial::ApplyTo(world(), *b);
+        }
     SetSpeed();
     if (!rack_) {
         LeaveWithoutRack();
@@ -259,6 +264,14 @@ void Customer::OrderCheck() {
         if (auto* check = world().Instantiate(*moneyPrefab.get(), root)) {
             check->transform().setPosition(transform().position());
             money.reset(check);
+            // The check pops up over the shopper: its first child grows from nothing
+            // to its authored size.
+            if (check->transform().childCount() > 0) {
+                Engine::Transform& shown = *check->transform().GetChild(0);
+                const Engine::Vector3 authored = shown.localScale();
+                shown.setLocalScale(Engine::Vector3(0));
+                Engine::Tweens::Scale(shown, authored, kCheckGrowTime).SetEase(Engine::Ease::OutBack);
+            }
         }
     }
     mover->TurnTo(kFacingCamera, 0.5f);

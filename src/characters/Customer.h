@@ -20,6 +20,7 @@ class Customer : public Engine::Component {
 public:
     static constexpr float kPaySpawnHeight = 1.25f;
     static constexpr float kPayAnimationDelay = 0.5f;  // "Pay" fired, then the first bill
+    static constexpr float kCheckGrowTime = 0.5f;      // the check growing in over the shopper
 
     // --- scene / template fields ---
     Engine::Ref<CharacterMover> mover;

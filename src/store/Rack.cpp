@@ -18,6 +18,7 @@
 #include "services/QuilloSFX.h"
 #include "services/Soundbank.h"
 #include "services/SoundSystem.h"
+#include "store/InterstitialOnTrigger.h"
 #include "store/Shop.h"
 
 namespace Brindlex::Gameplay {
@@ -252,6 +253,7 @@ Engine::Sequence Rack::Replenish() {
             Quillo::Audio::QuilloSFX::Play(System::Soundbank::Items::DROP_BAG, 1.8f, Engine::Vector3(0), currentPitch);
             currentPitch += pitchIncreaseRate;
             Engine::Haptics::MediumImpact();
+            InterstitialOnTrigger::Request();
         }
         co_await Engine::WaitForSeconds{kBagInterval};
     }

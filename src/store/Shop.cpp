@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "characters/Customer.h"
 #include "frame/GameState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerInventory.h"
 #include "progression/PlayerPrefsHolder.h"
 #include "store/BuildableObject.h"
 #include "store/IStoreProgress.h"
+#include "store/LevelBagMaterial.h"
 #include "store/Rack.h"
 
 namespace Brindlex::Gameplay {
@@ -103,6 +107,12 @@ void Shop::Start() {
     for (auto* b : gameObject().GetComponentsInChildren<BuildableObject>(true)) b->Initialize();
     CollectRacks();
     Restore();
+    // The player's bag slots wear this store's bags (the bags flying from the
+    // storage are copies of the slots, so they do too).
+    if (auto* player = PlayerCharacter::Instance())
+        if (auto* inventory = player->Inventory())
+            for (auto& bag : inventory->bags)
+                if (bag) LevelBagMaterial::ApplyTo(world(), *bag);
     if (nextLevelBuildableObject) {
         nextLevelBuildableObject->ForceOpen();
         world().Destroy(&nextLevelBuildableObject->gameObject());
@@ -178,6 +188,10 @@ void Shop::SaveRacksAndBuildsStateProgress() {
     for (auto* b : gameObject().GetComponentsInChildren<BuildableObject>(true))
         if (b->Cost() > 0 && b->Cost() < b->DefaultCost()) builds.push_back({b->gameObject().name(), b->Cost()});
     progress->ReplaceBuildsStateArray(builds);
+}
+
+void Shop::SetCustomersSpeed() {
+    for (auto* c : world().FindObjectsOfType<Customer>()) c->SetSpeed();
 }
 
 void Shop::OnApplicationPause(bool paused) {

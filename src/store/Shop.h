@@ -61,6 +61,8 @@ public:
     void ReleaseCustomer(const Engine::Ref<Engine::Component>& customer);
 
     void SaveRacksAndBuildsStateProgress();
+    // After the shopper-speed upgrade: every shopper in the store re-reads its speed.
+    void SetCustomersSpeed();
     void SetActiveRacksNewGrade(int) {}
 
     void Start() override;

@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/WorldLabel.h"
 #include "player/FlyObject.h"
@@ -18,13 +19,14 @@
 #include "services/Soundbank.h"
 #include "services/SoundSystem.h"
 #include "store/IStoreProgress.h"
+#include "store/InterstitialOnTrigger.h"
 #include "store/Rack.h"
 
 namespace Brindlex::Gameplay {
 
 void Storage::Fields(Engine::FieldList<Storage>& f) {
     f("itemSpawnPoint", &Storage::itemSpawnPoint)("assistantSpotsRoot", &Storage::assistantSpotsRoot)(
-        "capacityText", &Storage::capacityText)("inventory", &Storage::inventory)(
+        "capacityText", &Storage::capacityText)("cooldownFill", &Storage::cooldownFill)("inventory", &Storage::inventory)(
         "pitchIncreaseRate", &Storage::pitchIncreaseRate);
 }
 
@@ -122,6 +124,7 @@ void Storage::Update() {
     } else {
         fill_ = 0;
     }
+    if (auto* ring = cooldownFill.get()) ring->fillAmount = fill_;
     if (currentPitch > kBasePitch) currentPitch -= pitchDecreaseRate_ * dt;
 }
 
@@ -153,6 +156,7 @@ void Storage::HandOutBag(PlayerInventory& inv) {
     Quillo::Audio::QuilloSFX::Play(System::Soundbank::Cartoons::POP, 1, Engine::Vector3(0), currentPitch);
     currentPitch += pitchIncreaseRate;
     Engine::Haptics::MediumImpact();
+    if (inv.IsFull()) InterstitialOnTrigger::Request();
 }
 
 } // namespace Brindlex::Gameplay

@@ -9,7 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 
-namespace Engine { class WorldLabel; }
+namespace Engine { class MeshRenderer; class WorldLabel; }
 
 namespace Brindlex::Gameplay {
 
@@ -20,6 +20,8 @@ public:
     Engine::Ref<Engine::GameObject> itemSpawnPoint;
     Engine::Ref<Engine::GameObject> assistantSpotsRoot;
     Engine::Ref<Engine::GameObject> capacityText;  // the "{0}/{1}" label object; the text is the WorldLabel in it
+    // The zone's ring: a radial-fill material whose fill shows how far the next bag is.
+    Engine::Ref<Engine::MeshRenderer> cooldownFill;
     Engine::Ref<PlayerInventory> inventory;        // the player's bags; found in the world when unset
     float cooldown = 0;
     bool playerIsInRange = false;

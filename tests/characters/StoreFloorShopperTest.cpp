@@ -93,5 +93,21 @@ TEST(StoreFloorShopper, WithEveryRackClaimedAShopperWalksOutAndTheStoreCountBala
     EXPECT_EQ(rack->GetCustomer<Customer>(), holder);
 }
 
+TEST(StoreFloorShopper, AfterASpeedUpgradeEveryShopperInTheStoreWalksAtTheNewSpeed) {
+    ShopperWorld w("", 10, 3, 6, /*storeShop*/ true);
+    w.SetUpgrades(/*bags*/ 1, /*cash*/ 10, /*speed*/ 3);
+    w.AddStoreRack("Rack A", {2, 0, 5}, 3);
+    w.AddStoreRack("Rack B", {6, 0, 5}, 3);
+    w.Open();
+    w.realShop->SetRoundInProgress(true);
+    Customer* shoppers[] = {w.Spawn({0, 0, -10}), w.Spawn({4, 0, -10})};
+    w.Step(2);
+    auto speedOf = [](Customer* c) { return c->GetComponent<Engine::NavAgent>()->speed; };
+    for (Customer* c : shoppers) EXPECT_FLOAT_EQ(speedOf(c), 3.0f);
+    w.SetUpgrades(1, 10, /*speed*/ 5.5f);
+    w.realShop->SetCustomersSpeed();
+    for (Customer* c : shoppers) EXPECT_FLOAT_EQ(speedOf(c), 5.5f);
+}
+
 } // namespace
 } // namespace Brindlex::Gameplay::shoppers_test

@@ -8,6 +8,8 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/WorldLabel.h"
 #include "player/PlayerItemsStack.h"
+#include "services/RemoteConfigLoader.h"
+#include "store/InterstitialOnTrigger.h"
 
 using Brindlex::Gameplay::Rack;
 
@@ -44,6 +46,31 @@ TEST_F(RackTest, BagsFlyOntoEmptySlotsEightyMillisecondsApart) {
     }
     EXPECT_TRUE(rack->IsFull());
     EXPECT_EQ(rack->labelCaption(), "5/5");
+}
+
+TEST_F(RackTest, EachBagPlacedAsksForAnAdOnlyWithAutomaticAdsOff) {
+    struct Case { bool noAutoFS; int requests; };
+    for (Case c : {Case{false, 0}, Case{true, 3}}) {
+        SCOPED_TRACE(c.noAutoFS ? "noAutoFS on" : "noAutoFS off");
+        Boot(DefaultSettings());
+        Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.noAutoFS = c.noAutoFS;
+        int requests = 0;
+        Brindlex::Gameplay::InterstitialOnTrigger::tryToShow = [&] { ++requests; };
+        world->BeginBatch();
+        MakeShop();
+        auto* rack = MakeRack("Rack 1", 5);
+        MakePlayer(6);
+        world->EndBatch();
+        Step(1);
+        rack->SetActiveItems(2);
+        for (int i = 0; i < 5; ++i) inventory->AddItem();
+        rack->PerformPlayerActionWhenReached();
+        Step(50, 0.01f);
+        EXPECT_TRUE(rack->IsFull());
+        EXPECT_EQ(requests, c.requests) << "three bags placed";
+        Brindlex::Gameplay::InterstitialOnTrigger::tryToShow = nullptr;
+        Brindlex::System::RemoteConfigLoader::Reset();
+    }
 }
 
 TEST_F(RackTest, SlotOfAGoodStillInFlightCountsAsTaken) {

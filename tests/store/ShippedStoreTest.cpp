@@ -12,12 +12,15 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshPath.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/WorldLabel.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerCharacter.h"
 #include "store/Rack.h"
 #include "store/Shop.h"
+#include "store/InteractiveReach.h"
 #include "store/Storage.h"
 
 using namespace Brindlex::Gameplay;
@@ -109,4 +112,59 @@ TEST(ShippedStore, ShoppersComeInTakeGoodsAndQueueAtTheDesk) {
     EXPECT_EQ(log.sink().count(Engine::LogLevel::Error), 0);
 }
 
+TEST(ShippedStore, TheBagsInTheStoreWearItsBagMaterial) {
+    ShippedStore s;
+    ASSERT_FALSE(Level::Instance()->BagsMaterial().empty());
+    Engine::Prefab swatch = Engine::SceneLoader::GetTemplate(*s.world, Level::Instance()->BagsMaterial());
+    ASSERT_TRUE(swatch) << "the store's bag material names a template";
+    const Engine::Color want = swatch.get()->GetComponentInChildren<Engine::MeshRenderer>(true)->color;
+    auto look = [](Engine::GameObject* bag) { return bag->GetComponentInChildren<Engine::MeshRenderer>(true)->color; };
+    for (auto& bag : PlayerCharacter::Instance()->Inventory()->bags) EXPECT_EQ(look(bag.get()), want) << bag->name();
+    Engine::GameObject* shopper = s.world->Instantiate(*Engine::SceneLoader::GetTemplate(*s.world, "Shopper").get(),
+                                                       &Level::Instance()->transform());
+    s.Step(2);
+    auto* customer = shopper->GetComponent<Customer>();
+    ASSERT_TRUE(customer);
+    ASSERT_FALSE(customer->bags.empty());
+    for (auto& bag : customer->bags) EXPECT_EQ(look(bag.get()), want) << bag->name();
+}
+
+// The store floor's rings and glowing discs mean "stand here": only the storage zone
+// and the cashier's circle carry them, and the circle is in the open, not under the desk.
+TEST(ShippedStore, OnlyThePlacesToStandOnGlowOnTheFloor) {
+    ShippedStore s;
+    Engine::GameObject* storage = s.world->Find("/Level/Storage");
+    Cashbox* desk = Cashbox::Instance();
+    ASSERT_TRUE(desk->glowCircle);
+    for (auto* r : s.world->FindObjectsOfType<Engine::MeshRenderer>()) {
+        if (r->kind != Engine::MaterialKind::RadialFill) continue;
+        const Engine::Transform& t = r->transform();
+        if (t.position().y > 0.1f) continue;  // labels and effects, not floor marks
+        if (!t.IsChildOf(&Level::Instance()->transform())) continue;  // the character's own ring walks with it
+        const bool mark = t.IsChildOf(&storage->transform()) || t.IsChildOf(&desk->glowCircle->transform());
+        EXPECT_TRUE(mark) << r->gameObject().name() << " glows on the floor like a place to stand";
+    }
+    const Engine::Vector3 circle = desk->glowCircle->transform().position();
+    auto* counter = s.world->Find("/Level/Cash Desk/Counter Block")->GetComponent<Engine::BoxCollider>();
+    ASSERT_TRUE(counter);
+    EXPECT_TRUE(Engine::Physics::OverlapSphere(circle + Engine::Vector3(0, 0.5f, 0), 0.6f, Engine::LayerBit(0), false).empty())
+        << "the cashier's circle is clear of the counter";
+    EXPECT_LT(circle.z, desk->transform().position().z) << "on the desk's camera side";
+}
+
+TEST(ShippedStore, TheDesksReachVolumesAndCloseUpAreWired) {
+    ShippedStore s;
+    Cashbox* desk = Cashbox::Instance();
+    ASSERT_TRUE(desk->costLabel);
+    EXPECT_EQ(desk->costLabel->text, "0");
+    ASSERT_TRUE(desk->defaultCollider);
+    EXPECT_TRUE(desk->defaultCollider->isTrigger) << "the counter's own block stops walkers, the desk's volume is for reaching";
+    ASSERT_TRUE(desk->colliderWithCashier);
+    EXPECT_FALSE(desk->colliderWithCashier->enabled());
+    EXPECT_NE(desk->colliderWithCashier->gameObject().GetComponent<InteractiveReach>(), nullptr);
+    ASSERT_TRUE(desk->cashierCamera);
+    EXPECT_FALSE(desk->cashierCamera->enabled());
+}
+
 } // namespace
+

@@ -4,7 +4,10 @@
 
 #include "StoreScene.h"
 #include "money/MoneyCollectable.h"
+#include "platform/render/MeshRenderer.h"
 #include "player/PlayerItemsStack.h"
+#include "services/RemoteConfigLoader.h"
+#include "store/InterstitialOnTrigger.h"
 #include "store/Storage.h"
 
 using Brindlex::Gameplay::Storage;
@@ -87,6 +90,49 @@ TEST_F(StorageTest, ABagInFlightCountsTowardFullness) {
     auto at = RunAndRecordHandOuts(12);
     EXPECT_EQ(at, (std::vector<int>{2, 4}));
     EXPECT_EQ(inventory->ItemsCount() + inventory->FlyingCount(), 2);
+}
+
+TEST_F(StorageTest, TheZoneRingFillsOverTheIntervalAndEmptiesWhenNoBagCanCome) {
+    BuildFloor(2, 0.5f);
+    auto* ring = Make("Ring", &storage->gameObject())->AddComponent<Engine::MeshRenderer>();
+    ring->kind = Engine::MaterialKind::RadialFill;
+    ring->fillAmount = 1;  // as authored in a scene: a full ring
+    storage->cooldownFill = ring;
+    Step(1, 0.125f);
+    EXPECT_EQ(ring->fillAmount, 0.0f) << "nobody in the zone";
+    storage->OnPlayerEnter();
+    const float expected[] = {0.25f, 0.5f, 0.75f};
+    for (float want : expected) {
+        Step(1, 0.125f);
+        EXPECT_NEAR(ring->fillAmount, want, 1e-5f);
+    }
+    Step(13, 0.125f);  // both bags handed out and landed: full
+    ASSERT_TRUE(inventory->IsFull());
+    EXPECT_EQ(ring->fillAmount, 0.0f);
+    inventory->RemoveBag(inventory->GetLastActiveBag());
+    Step(1, 0.125f);
+    EXPECT_GT(ring->fillAmount, 0.0f) << "a free slot again: the interval runs";
+    storage->OnPlayerExit();
+    Step(1, 0.125f);
+    EXPECT_EQ(ring->fillAmount, 0.0f);
+}
+
+TEST_F(StorageTest, FillingTheLastSlotAsksForAnAdOnlyWithAutomaticAdsOff) {
+    struct Case { bool noAutoFS; int requests; };
+    for (Case c : {Case{false, 0}, Case{true, 1}}) {
+        SCOPED_TRACE(c.noAutoFS ? "noAutoFS on" : "noAutoFS off");
+        Boot(DefaultSettings());
+        Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.noAutoFS = c.noAutoFS;
+        int requests = 0;
+        Brindlex::Gameplay::InterstitialOnTrigger::tryToShow = [&] { ++requests; };
+        BuildFloor(3, 0.5f);
+        storage->OnPlayerEnter();
+        Step(24, 0.125f);
+        EXPECT_TRUE(inventory->IsFull());
+        EXPECT_EQ(requests, c.requests) << "one ask, when the third and last bag left the storage";
+        Brindlex::Gameplay::InterstitialOnTrigger::tryToShow = nullptr;
+        Brindlex::System::RemoteConfigLoader::Reset();
+    }
 }
 
 TEST_F(StorageTest, BadTakeTimeIsLoggedAndReplaced) {
