@@ -8,6 +8,7 @@
 
 #include <iterator>
 
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Numbers.h"
 
 namespace Brindlex::System::Progression {
@@ -503,7 +504,7 @@ PlayerProgress ProgressSerializer::FromJson(const Json& root) {
 PlayerProgress ProgressSerializer::Parse(std::string_view text) {
     Json root;
     try {
-        root = Json::parse(text.begin(), text.end());
+        if (auto r = Engine::BoundedJson::Parse(text, "progress")) root = std::move(*r.doc); else throw ProgressFormatError(r.error);
     } catch (const Json::exception& e) {
         throw ProgressFormatError(std::string("not JSON: ") + e.what());
     }
