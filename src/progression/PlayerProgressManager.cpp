@@ -138,6 +138,9 @@ void PlayerProgressManager::load() {
     currentLevel_ = std::max(0, PlayerPrefsHolder::GetIntKey(PlayerPrefsType::Level));
     // A Level preference ahead of the file (a store added by a newer build) gets its entry.
     progress_.Level(currentLevel_);
+    // A start over after an unusable file ends here: there is no earlier
+    // player to move onto the map, and nothing to tell the map layer yet.
+    if (startupPath_ == StartupPath::FreshAfterMalformed) return;
     migrateToMetaLayer();
 }
 
@@ -193,7 +196,21 @@ double PlayerProgressManager::unscaledNow() const { return world().time().unscal
 bool PlayerProgressManager::SaveNow() {
     // Everything a pending deferred save would carry is in this write.
     savePending_ = false;
+    if (resetDone_) return false;  // the player reset: the next start begins afresh
     return file_.Write(progress_);
+}
+
+bool PlayerProgressManager::ResetProgress() {
+    if (!file_.Exists()) return false;
+    resetDone_ = true;
+    savePending_ = false;
+    auto aside = file_.MoveAside("reset");
+    file_.DiscardBackup();
+    prefs().DeleteAll();
+    savePrefs();
+    Log::info("Progress reset by the player; the old file is kept as {}", aside ? aside->string() : std::string("(could not move)"));
+    world().Quit();
+    return true;
 }
 
 void PlayerProgressManager::SaveSoon() {

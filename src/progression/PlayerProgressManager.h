@@ -64,6 +64,13 @@ public:
     void SetLevelUpgrades(std::shared_ptr<const Settings::LevelUpgrades> upgrades) { levelUpgrades_ = std::move(upgrades); }
     const Settings::LevelUpgrades* LevelUpgrades();
 
+    // The settings' reset button: without a progress file it does nothing
+    // (false). Otherwise the file goes (kept aside as "progress.json.reset-<n>",
+    // so a reset by mistake can still be undone by hand), the preference store
+    // is cleared and the game quits; nothing more is saved in this run.
+    bool ResetProgress();
+    bool resetDone() const { return resetDone_; }
+
     // --- saving ---
     bool SaveNow();
     void SaveSoon();
@@ -157,6 +164,7 @@ private:
     int currentLevel_ = 0;
     StartupPath startupPath_ = StartupPath::NotStarted;
     bool prefsCleared_ = false;
+    bool resetDone_ = false;
     bool fromBeforeMap_ = false;  // the loaded save was written by a build without the map
     bool savePending_ = false;
     double saveDue_ = 0;

@@ -91,10 +91,10 @@ bool ProgressFile::WriteText(const std::string& text) {
     return true;
 }
 
-std::optional<fs::path> ProgressFile::MoveAside() {
+std::optional<fs::path> ProgressFile::MoveAside(const std::string& tag) {
     fileKnownGood_ = false;
     if (!Exists()) return std::nullopt;
-    return Engine::AtomicFile::MoveAside(file_);
+    return Engine::AtomicFile::MoveAside(file_, tag);
 }
 
 void ProgressFile::DiscardBackup() {

@@ -35,7 +35,7 @@ public:
     bool WriteText(const std::string& text);
 
     // Moves the file aside ("<file>.bad-<n>"), never deleting it.
-    std::optional<std::filesystem::path> MoveAside();
+    std::optional<std::filesystem::path> MoveAside(const std::string& tag = "bad");
     // Forgets the backup (it belongs to progress that was discarded).
     void DiscardBackup();
 

@@ -273,3 +273,30 @@ TEST(ProgressSaving, TheBackupIsReplacedInOneStep) {
     EXPECT_EQ(ProgressSerializer::Parse(ReadFile(env.folder.backup())).UnlockedShops, 3);
     EXPECT_FALSE(std::filesystem::exists(env.folder.path() / "progress.json.bak.tmp"));
 }
+
+TEST(ProgressReset, TheButtonClearsEverythingKeepsTheOldFileAsideAndQuits) {
+    ProgressTest::Environment env;
+    {
+        Launch launch;
+        PlayerPrefsHolder::InitializeKeys();
+        launch.manager->SaveMoney(777);
+        launch.manager->FlushPendingSave();
+        launch.manager->SaveMoney(900);  // pending when the player resets: never written
+        ASSERT_TRUE(launch.manager->ResetProgress());
+        EXPECT_TRUE(launch.world->quitRequested());
+        EXPECT_TRUE(env.prefs->values().empty());
+        EXPECT_FALSE(std::filesystem::exists(env.folder.progress()));
+        EXPECT_FALSE(std::filesystem::exists(env.folder.backup()));
+        EXPECT_EQ(ProgressSerializer::Parse(ReadFile(env.folder.path() / "progress.json.reset-1")).Money, 777);
+        launch.Step(2);
+        EXPECT_FALSE(std::filesystem::exists(env.folder.progress()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(env.folder.progress()));  // not even when the manager goes
+    Launch next;
+    EXPECT_EQ(next.manager->startupPath(), StartupPath::NoFile);
+    EXPECT_EQ(next.manager->Money(), 0);
+    // Without a file the button does nothing.
+    std::filesystem::remove(env.folder.progress());
+    EXPECT_FALSE(next.manager->ResetProgress());
+    EXPECT_FALSE(next.world->quitRequested());
+}

@@ -90,11 +90,11 @@ std::optional<std::string> Read(const fs::path& file, std::string* error, size_t
     return text;
 }
 
-std::optional<fs::path> MoveAside(const fs::path& file) {
+std::optional<fs::path> MoveAside(const fs::path& file, const std::string& tag) {
     std::error_code ec;
     for (int n = 1; n < 1000; ++n) {
         fs::path target = file;
-        target += ".bad-" + std::to_string(n);
+        target += "." + tag + "-" + std::to_string(n);
         if (fs::exists(target, ec)) continue;
         fs::rename(file, target, ec);
         if (ec) {

@@ -17,8 +17,9 @@ bool Write(const std::filesystem::path& file, const std::string& contents);
 inline constexpr size_t kMaxReadBytes = 16u * 1024u * 1024u;
 std::optional<std::string> Read(const std::filesystem::path& file, std::string* error = nullptr,
                                 size_t maxBytes = kMaxReadBytes);
-// Moves a bad file aside as "<name>.bad-<n>" (never deletes it); returns the new path.
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file);
+// Moves a file aside as "<name>.<tag>-<n>" ("bad" for a file that could not be
+// used), never deleting it; returns the new path.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, const std::string& tag = "bad");
 // Test hook: make the next N writes fail after writing half of the data.
 void FailNextWrites(int count);
 } // namespace AtomicFile
