@@ -23,14 +23,14 @@ using namespace Engine;
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
+struct LimitsTempDir {
     fs::path path;
-    TempDir() {
+    LimitsTempDir() {
         static int n = 0;
         path = fs::temp_directory_path() / ("boutique-limits-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
         fs::create_directories(path);
     }
-    ~TempDir() { fs::remove_all(path); }
+    ~LimitsTempDir() { fs::remove_all(path); }
 };
 
 // Sanitizer builds run the same cases shallower: the point is the refusal, not the size.
@@ -77,7 +77,7 @@ TEST(BoundedJson, AcceptsWideFilesAndTheDeepestAllowedNesting) {
 }
 
 TEST(BoundedJson, EveryOutsideReaderRefusesADeepFile) {
-    TempDir dir;
+    LimitsTempDir dir;
     const std::string deep = deepObject(deepLevels());
     ScopedLogCapture log;
     // The preference file: moved aside, the store starts empty.
@@ -95,7 +95,7 @@ TEST(BoundedJson, EveryOutsideReaderRefusesADeepFile) {
 }
 
 TEST(AtomicFile, ReadsRefuseFilesAboveTheCap) {
-    TempDir dir;
+    LimitsTempDir dir;
     const fs::path file = dir.path / "big.json";
     std::ofstream(file) << std::string(4096, 'x');
     std::string error;
@@ -140,7 +140,7 @@ TEST(SceneLoading, AHierarchyTooDeepIsRefusedWithAnError) {
 }
 
 TEST(DataFolderLock, ASecondHolderIsRefusedAndADeadOnesLockIsTakenOver) {
-    TempDir dir;
+    LimitsTempDir dir;
     std::string error;
     {
         auto first = DataFolderLock::Acquire(dir.path, error);
