@@ -67,8 +67,10 @@ void DesktopPelmoraBackend::loadRemoteConfig(const fs::path& overlayFile) {
     if (!overlayFile.empty() && fs::exists(overlayFile, ec)) {
         std::string error;
         if (auto text = AtomicFile::Read(overlayFile, &error)) {
-            remoteConfig = RemoteConfigDocument::Merge(base, RemoteConfigDocument::Parse(*text, overlayFile.string()));
-            Log::info("Remote config: {} over the shipped defaults", overlayFile.string());
+            Json overlay = RemoteConfigDocument::Parse(*text, overlayFile.string());
+            remoteConfig = RemoteConfigDocument::Merge(base, overlay);
+            // A refused overlay was reported by Parse; only a used one is announced.
+            if (!overlay.empty()) Log::info("Remote config: {} over the shipped defaults", overlayFile.string());
             return;
         }
         Log::warn("Remote config {}; using the shipped defaults", error);
