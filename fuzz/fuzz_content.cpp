@@ -26,13 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)once;
     std::string text(reinterpret_cast<const char*>(data), size);
 
+    // Through the same bounded parse as every content file: deep or huge input
+    // is refused there, as it is when the game loads a scene.
     Engine::Json doc;
-    try {
-        doc = Engine::Json::parse(text);
-    } catch (const std::exception&) {
-        doc = Engine::Json();
-    }
-    if (!doc.is_discarded()) {
+    if (Engine::Resources::parse(text, "fuzz.json", doc)) {
         Engine::World world;
         Engine::SceneLoader::Build(world, doc, "fuzz.json");
         world.Step(1.0f / 60.0f);

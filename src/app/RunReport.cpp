@@ -10,20 +10,47 @@
 
 namespace App {
 
-double RunReport::Percentile(double p) const {
-    if (frameUs_.empty()) return 0;
-    std::vector<float> v = frameUs_;
-    size_t k = static_cast<size_t>(std::clamp(p, 0.0, 1.0) * static_cast<double>(v.size() - 1) + 0.5);
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
-    return v[k];
+int RunReport::binOf(double us) {
+    if (!(us >= kLowestUs)) return 0;
+    const double position = std::log10(us / kLowestUs) * kBinsPerDecade;
+    if (position >= kBinsPerDecade * kDecades) return kBins - 1;
+    return 1 + static_cast<int>(position);
 }
 
-double RunReport::PeakRssMb() {
+double RunReport::middleOf(int bin) { return kLowestUs * std::pow(10.0, (bin - 1 + 0.5) / kBinsPerDecade); }
+
+void RunReport::AddFrame(double us) {
+    if (frames_ == 0 || us < min_) min_ = us;
+    if (frames_ == 0 || us > max_) max_ = us;
+    ++bins_[static_cast<size_t>(binOf(us))];
+    ++frames_;
+}
+
+double RunReport::Percentile(double p) const {
+    if (frames_ == 0) return 0;
+    const uint64_t k = static_cast<uint64_t>(std::clamp(p, 0.0, 1.0) * static_cast<double>(frames_ - 1) + 0.5);
+    if (k == 0) return min_;
+    if (k == frames_ - 1) return max_;
+    uint64_t seen = 0;
+    for (int b = 0; b < kBins; ++b) {
+        seen += bins_[static_cast<size_t>(b)];
+        if (seen > k) {
+            if (b == 0) return min_;
+            if (b == kBins - 1) return max_;
+            return std::clamp(middleOf(b), min_, max_);
+        }
+    }
+    return max_;
+}
+
+namespace {
+double statusMb(const char* field) {
     std::ifstream in("/proc/self/status");
     std::string line;
+    const std::string key = field;
     while (std::getline(in, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            std::istringstream ss(line.substr(6));
+        if (line.rfind(key, 0) == 0) {
+            std::istringstream ss(line.substr(key.size()));
             double kb = 0;
             ss >> kb;
             return kb / 1024.0;
@@ -31,12 +58,16 @@ double RunReport::PeakRssMb() {
     }
     return 0;
 }
+} // namespace
+
+double RunReport::PeakRssMb() { return statusMb("VmHWM:"); }
+double RunReport::CurrentRssMb() { return statusMb("VmRSS:"); }
 
 bool RunReport::Write(const std::string& file, double gameSeconds, double wallSeconds) const {
     nlohmann::ordered_json j;
     j["game_seconds"] = gameSeconds;
     j["wall_seconds"] = wallSeconds;
-    j["frames"] = frameUs_.size();
+    j["frames"] = frames_;
     j["frame_us_median"] = Percentile(0.5);
     j["frame_us_p99"] = Percentile(0.99);
     j["speedup_vs_real_time"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0;
@@ -45,6 +76,7 @@ bool RunReport::Write(const std::string& file, double gameSeconds, double wallSe
         else j[k] = v;
     }
     j["peak_rss_mb"] = std::round(PeakRssMb() * 10) / 10;
+    j["rss_mb"] = std::round(CurrentRssMb() * 10) / 10;
     return Engine::AtomicFile::Write(file, j.dump(2) + "\n");
 }
 

@@ -1,25 +1,39 @@
 #pragma once
 // Measures a run (frame times, memory) and writes the JSON report of --report.
+// Frame times go into a fixed histogram (logarithmic bins of about 1 % width),
+// so a run of any length keeps its statistics in the same few kilobytes.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace App {
 
 class RunReport {
 public:
-    void AddFrame(double microseconds) { frameUs_.push_back(static_cast<float>(microseconds)); }
+    void AddFrame(double microseconds);
     // Game figures (shoppers served, money earned, ...) filled in at the end.
     void Set(const std::string& key, double value) { values_[key] = value; }
-    double Percentile(double p) const;  // of frame times, in microseconds
+    // Of frame times, in microseconds: the middle of the bin holding that rank
+    // (within about 0.6 % of the exact value; exact for the extremes).
+    double Percentile(double p) const;
     static double PeakRssMb();
+    static double CurrentRssMb();
     // Writes the report; false (logged) if the file can't be written.
     bool Write(const std::string& file, double gameSeconds, double wallSeconds) const;
-    size_t frames() const { return frameUs_.size(); }
+    uint64_t frames() const { return frames_; }
 
 private:
-    std::vector<float> frameUs_;
+    static constexpr int kBinsPerDecade = 200;
+    static constexpr int kDecades = 8;  // 0.1 us .. 10 s
+    static constexpr double kLowestUs = 0.1;
+    static constexpr int kBins = kBinsPerDecade * kDecades + 2;  // plus below and above the range
+    static int binOf(double microseconds);
+    static double middleOf(int bin);
+
+    std::array<uint64_t, kBins> bins_{};
+    uint64_t frames_ = 0;
+    double min_ = 0, max_ = 0;
     std::map<std::string, double> values_;
 };
 

@@ -12,6 +12,7 @@
 #include "money/PlayerMoney.h"
 #include "platform/core/World.h"
 #include "player/PlayerCharacter.h"
+#include "progression/PlayerProgressManager.h"
 #include "store/IStoreProgress.h"
 
 namespace App {
@@ -29,8 +30,18 @@ void RunStats::Observe(Engine::World& world) {
     if (!started_) {
         started_ = true;
         deskStart_ = desk_ = deskNow;
-        balance_ = walletNow;
         buildsStart_ = builds_ = buildsNow;
+    }
+    // The wallet loads the saved balance when it starts, which may be frames
+    // after the first look: that balance was earned in earlier runs. Counting
+    // starts once the wallet holds what the progress holds.
+    if (!walletLoaded_) {
+        auto* manager = Brindlex::System::Progression::PlayerProgressManager::Instance();
+        const bool haveWallet = pc && pc->Money();
+        if (haveWallet && (!manager || manager->Money() == walletNow)) {
+            walletLoaded_ = true;
+            balance_ = walletNow;
+        }
     }
     // Every payment is a new bill jumping toward the desk pile, worth one bill at once.
     // The world hands out its bills, heaps and shoppers by type: no walk over everything.
@@ -56,8 +67,10 @@ void RunStats::Observe(Engine::World& world) {
             found_ += h->totalAmount;
         }
     desk_ = deskNow;
-    if (walletNow > balance_) earned_ += walletNow - balance_;
-    balance_ = walletNow;
+    if (walletLoaded_) {
+        if (walletNow > balance_) earned_ += walletNow - balance_;
+        balance_ = walletNow;
+    }
     builds_ = buildsNow;
 
     // Shoppers that went since the last look.

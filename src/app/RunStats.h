@@ -39,7 +39,7 @@ public:
     int64_t shoppersSeen() const { return seen_; }
     int64_t shoppersGone() const { return gone_; }
     int64_t moneyPaid() const { return paid_; }        // onto the desk, since the first observation
-    int64_t moneyEarned() const { return earned_; }    // into the wallet, since the first observation
+    int64_t moneyEarned() const { return earned_; }    // into the wallet during the run (not the saved balance)
     int64_t moneyFound() const { return found_; }      // picked up from heaps on the floor
     int64_t moneyBalance() const { return balance_; }
     int64_t deskMoney() const { return desk_; }
@@ -57,6 +57,7 @@ private:
     std::vector<Brindlex::Gameplay::MoneyHeap*> foundHeaps_;
     std::vector<Brindlex::Gameplay::Customer*> foundShoppers_;
     bool started_ = false;
+    bool walletLoaded_ = false;
     int64_t served_ = 0, seen_ = 0, gone_ = 0;
     int64_t paid_ = 0, earned_ = 0, found_ = 0, balance_ = 0, desk_ = 0, deskStart_ = 0;
     int builds_ = 0, buildsStart_ = 0;

@@ -15,6 +15,7 @@
 #include "frame/GameBoot.h"
 #include "platform/core/Content.h"
 #include "platform/core/DataFolder.h"
+#include "platform/core/DataFolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/Random.h"
@@ -184,6 +185,13 @@ int main(int argc, char** argv) {
     Engine::Random::initState(o.seed);
     Engine::Resources::SetRoot(o.contentDir.empty() ? exeDir() / "content" : fs::path(o.contentDir));
     Engine::DataFolder::Set(o.dataDir.empty() ? Engine::DataFolder::DefaultPath() : fs::path(o.dataDir));
+    // Held until the program ends: a second copy on this folder would overwrite our saves.
+    std::string lockError;
+    auto lock = Engine::DataFolderLock::Acquire(Engine::DataFolder::Path(), lockError);
+    if (!lock) {
+        std::fprintf(stderr, "boutique: %s\n", lockError.c_str());
+        return 5;
+    }
     Engine::PreferenceStore::Set(std::make_shared<Engine::FilePreferenceStore>(Engine::DataFolder::File("prefs.json")));
     Engine::Pelmora::Install(std::make_shared<Engine::DesktopPelmoraBackend>(
         Engine::DesktopPelmoraBackend::Options{o.cohort, o.remoteConfig, Engine::DataFolder::Path()}));

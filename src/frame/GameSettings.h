@@ -23,14 +23,16 @@ public:
     std::string flyMoneyIconPrefab;
     std::string loadingScreenPrefab;
     std::string drawCanvasPrefab;
-    float rotateSpeed = 0;
-    float interactionRadius = 0;
+    // Declared as shipped: a mistyped value in the file keeps these, and a zero
+    // speed or reach would stop the store (nothing moves, nobody is served).
+    float rotateSpeed = 720.0f;
+    float interactionRadius = 1.6f;
     Engine::Vector3 maxOffset{};
     int buildsToMaxOffset = 0;
     float arePreviewDuration = 0;
     float joystickSensitivity = 0;
-    float minMovementSpeed = 0;
-    float maxMovementSpeed = 0;
+    float minMovementSpeed = 2.5f;
+    float maxMovementSpeed = 5.5f;
     float saleVIPSpawnDelay = 0;
     float saleTimerDelay = 0;
     float VIPSaleSpeed = 0;

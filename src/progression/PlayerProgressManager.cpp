@@ -16,6 +16,7 @@
 #include "progression/MetaLayerHooks.h"
 #include "progression/PlayerPrefsHolder.h"
 #include "progression/UpgradesSettings.h"
+#include "services/RemoteConfigLoader.h"
 
 namespace Brindlex::System::Progression {
 
@@ -57,49 +58,68 @@ void PlayerProgressManager::Awake() {
 void PlayerProgressManager::startFresh() {
     isFirstLaunch = true;
     progress_ = PlayerProgress::CreateNew();
-    SaveNow();
+    // The mark goes to disk before the file it vouches for: a kill between the
+    // two leaves the mark without a file, which the next start reads as the
+    // first launch it was. (A file without its mark is kept as well, see load.)
     PlayerPrefsHolder::SetIntKey(PlayerPrefsType::ResetProgress, 1);
-    // The key and the fresh file belong together: without it the next launch
-    // would throw this new progress away again.
     savePrefs();
+    SaveNow();
+}
+
+void PlayerProgressManager::clearPreferences() {
+    prefs().DeleteAll();
+    prefsCleared_ = true;
 }
 
 void PlayerProgressManager::load() {
     Log::info("load progress");
     file_ = ProgressFile(Engine::DataFolder::File("/progress.json"));
+    // Whether the bootstrap has already written the start-up defaults: a clear
+    // below must then put them back, or they stay missing for this session.
+    const bool keysInitialised = PlayerPrefsHolder::HasKey(PlayerPrefsType::TutorialComplete);
+    prefsCleared_ = false;
+    fromBeforeMap_ = false;
 
     if (file_.Exists()) {
         isFirstLaunch = false;
-        if (PlayerPrefsHolder::GetIntKey(PlayerPrefsType::ResetProgress) < 1) {
-            // A save from before this build kept the key: the player starts over.
-            auto aside = file_.MoveAside();
-            file_.DiscardBackup();
-            Log::warn("Progress from an older build discarded (kept as {})", aside ? aside->string() : std::string("nothing"));
-            prefs().DeleteAll();
-            startFresh();
-            startupPath_ = StartupPath::DiscardedOldBuild;
+        auto read = file_.Read();
+        if (read.progress) {
+            progress_ = std::move(*read.progress);
+            fromBeforeMap_ = read.fromBeforeMap;
+            startupPath_ = StartupPath::Loaded;
+            if (PlayerPrefsHolder::GetIntKey(PlayerPrefsType::ResetProgress) < 1) {
+                // The mark is missing although the progress reads well: the
+                // preference file was damaged, emptied or deleted, or a first
+                // launch was killed before writing it. Progress is never thrown
+                // away for that; only the preferences start from their defaults.
+                Log::warn("Progress file {} kept: the preferences had no \"{}\" (damaged, deleted or never written); "
+                          "preferences rebuilt with their defaults",
+                          file_.file().string(), PlayerPrefsHolder::KeyText(PlayerPrefsType::ResetProgress));
+                PlayerPrefsHolder::SetIntKey(PlayerPrefsType::ResetProgress, 1);
+                savePrefs();
+                startupPath_ = StartupPath::KeptWithoutPreferences;
+            }
         } else {
-            auto read = file_.Read();
-            if (read.progress) {
-                progress_ = std::move(*read.progress);
-                startupPath_ = StartupPath::Loaded;
-            } else {
-                auto aside = file_.MoveAside();
-                Log::error("Progress file {} is unreadable ({}); moved aside to {}", file_.file().string(), read.error,
-                           aside ? aside->string() : std::string("(could not move)"));
-                auto backup = file_.ReadBackup();
-                if (backup.progress) {
-                    progress_ = std::move(*backup.progress);
-                    SaveNow();
-                    Log::warn("Progress restored from the backup {}", file_.backupFile().string());
-                    startupPath_ = StartupPath::RestoredBackup;
-                } else {
-                    Log::error("No usable backup ({}); starting with fresh progress", backup.error);
-                    file_.DiscardBackup();
-                    prefs().DeleteAll();
-                    startFresh();
-                    startupPath_ = StartupPath::FreshAfterMalformed;
+            auto aside = file_.MoveAside();
+            Log::error("Progress file {} is unreadable ({}); moved aside to {}", file_.file().string(), read.error,
+                       aside ? aside->string() : std::string("(could not move)"));
+            auto backup = file_.ReadBackup();
+            if (backup.progress) {
+                progress_ = std::move(*backup.progress);
+                fromBeforeMap_ = backup.fromBeforeMap;
+                if (PlayerPrefsHolder::GetIntKey(PlayerPrefsType::ResetProgress) < 1) {
+                    PlayerPrefsHolder::SetIntKey(PlayerPrefsType::ResetProgress, 1);
+                    savePrefs();
                 }
+                SaveNow();
+                Log::warn("Progress restored from the backup {}", file_.backupFile().string());
+                startupPath_ = StartupPath::RestoredBackup;
+            } else {
+                Log::error("No usable backup ({}); starting with fresh progress", backup.error);
+                file_.DiscardBackup();
+                clearPreferences();
+                startFresh();
+                startupPath_ = StartupPath::FreshAfterMalformed;
             }
         }
         Log::info("LEVELS LENGTH {0}", progress_.LevelsProgress.size());
@@ -109,29 +129,50 @@ void PlayerProgressManager::load() {
         startFresh();
         startupPath_ = StartupPath::NoFile;
     }
+    if (prefsCleared_ && keysInitialised) {
+        PlayerPrefsHolder::InitializeKeys();
+        PlayerPrefsHolder::SetIntKey(PlayerPrefsType::ResetProgress, 1);
+        savePrefs();
+    }
 
     currentLevel_ = std::max(0, PlayerPrefsHolder::GetIntKey(PlayerPrefsType::Level));
     // A Level preference ahead of the file (a store added by a newer build) gets its entry.
     progress_.Level(currentLevel_);
+    // A start over after an unusable file ends here: there is no earlier
+    // player to move onto the map, and nothing to tell the map layer yet.
+    if (startupPath_ == StartupPath::FreshAfterMalformed) return;
     migrateToMetaLayer();
 }
 
+bool PlayerProgressManager::MapModeOn() {
+    const auto& remote = RemoteConfigLoader::RemoteConfigSettings;
+    return remote.Meta || remote.MetaNoGoldBars || MetaLayerHooks::IsMetaOn();
+}
+
 void PlayerProgressManager::migrateToMetaLayer() {
-    if (MetaLayerHooks::IsUserNewToMeta() && !isFirstLaunch && !MetaLayerHooks::IsMetaOn()) {
+    // Only a save written before the map existed is moved onto it, and only
+    // once: the move saves the file with the map's members, so neither a plain
+    // relaunch nor a later save ever goes through it again.
+    if (fromBeforeMap_ && MetaLayerHooks::IsUserNewToMeta() && !isFirstLaunch && !MapModeOn()) {
         if (currentLevel_ < 1) {
             PlayerPrefsHolder::SetUnlockedAreasCountInLevel(0, kMaxAreas);
             Log::info("Spawn normally in level 1");
-            return;
+        } else {
+            forceSpawnInMap = true;
+            Log::info("user was above level 1 - spawn in map");
+            if (currentLevel_ > 5) {
+                Log::info("user was above level 6, push him back to level index 5");
+                currentLevel_ = 5;
+                PlayerPrefsHolder::SetIntKey(PlayerPrefsType::Level, 5);
+            }
+            for (int i = 0; i < currentLevel_; ++i) PlayerPrefsHolder::SetUnlockedAreasCountInLevel(i, kMaxAreas);
+            progress_.UnlockedShops = currentLevel_ + 1;
         }
-        forceSpawnInMap = true;
-        Log::info("user was above level 1 - spawn in map");
-        if (currentLevel_ > 5) {
-            Log::info("user was above level 6, push him back to level index 5");
-            currentLevel_ = 5;
-            PlayerPrefsHolder::SetIntKey(PlayerPrefsType::Level, 5);
-        }
-        SetUnlockedShops(currentLevel_ + 1);
-        for (int i = 0; i < currentLevel_; ++i) PlayerPrefsHolder::SetUnlockedAreasCountInLevel(i, kMaxAreas);
+        // The preferences first: the saved file is what marks the move as done,
+        // so a kill in between only repeats the same move at the next start.
+        savePrefs();
+        fromBeforeMap_ = false;
+        SaveNow();
         return;
     }
     MetaLayerHooks::SetUserWithMeta();
@@ -155,7 +196,21 @@ double PlayerProgressManager::unscaledNow() const { return world().time().unscal
 bool PlayerProgressManager::SaveNow() {
     // Everything a pending deferred save would carry is in this write.
     savePending_ = false;
+    if (resetDone_) return false;  // the player reset: the next start begins afresh
     return file_.Write(progress_);
+}
+
+bool PlayerProgressManager::ResetProgress() {
+    if (!file_.Exists()) return false;
+    resetDone_ = true;
+    savePending_ = false;
+    auto aside = file_.MoveAside("reset");
+    file_.DiscardBackup();
+    prefs().DeleteAll();
+    savePrefs();
+    Log::info("Progress reset by the player; the old file is kept as {}", aside ? aside->string() : std::string("(could not move)"));
+    world().Quit();
+    return true;
 }
 
 void PlayerProgressManager::SaveSoon() {

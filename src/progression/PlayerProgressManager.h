@@ -32,7 +32,9 @@ public:
     static constexpr int kMaxAreas = 6;
 
     // How the last start-up found its progress (the log says the same).
-    enum class StartupPath { NotStarted, NoFile, Loaded, DiscardedOldBuild, RestoredBackup, FreshAfterMalformed };
+    // KeptWithoutPreferences: the file read well but the preferences had lost the
+    // mark of this build's saves; the file is kept, the preferences rebuilt.
+    enum class StartupPath { NotStarted, NoFile, Loaded, KeptWithoutPreferences, RestoredBackup, FreshAfterMalformed };
 
     // Change notifications of the experience state; listeners add and remove themselves.
     Engine::Event<> On_XP_Change;
@@ -61,6 +63,13 @@ public:
     // table of the current store is loaded from Settings/LevelUpgrades/Level<n>.
     void SetLevelUpgrades(std::shared_ptr<const Settings::LevelUpgrades> upgrades) { levelUpgrades_ = std::move(upgrades); }
     const Settings::LevelUpgrades* LevelUpgrades();
+
+    // The settings' reset button: without a progress file it does nothing
+    // (false). Otherwise the file goes (kept aside as "progress.json.reset-<n>",
+    // so a reset by mistake can still be undone by hand), the preference store
+    // is cleared and the game quits; nothing more is saved in this run.
+    bool ResetProgress();
+    bool resetDone() const { return resetDone_; }
 
     // --- saving ---
     bool SaveNow();
@@ -137,9 +146,13 @@ public:
     // "MM/dd/yyyy HH:mm:ss" of a local time in seconds since the epoch.
     static std::string FormatSaleTime(int64_t localSeconds);
 
+    // Map mode: the remote switch `Meta` or `MetaNoGoldBars` (or the map layer's own answer).
+    static bool MapModeOn();
+
 private:
     void load();
     void startFresh();
+    void clearPreferences();
     void migrateToMetaLayer();
     LevelProgress& level() { return progress_.Level(currentLevel_); }
     int storedGrade(UpgradeType type);
@@ -150,6 +163,9 @@ private:
     ProgressFile file_;
     int currentLevel_ = 0;
     StartupPath startupPath_ = StartupPath::NotStarted;
+    bool prefsCleared_ = false;
+    bool resetDone_ = false;
+    bool fromBeforeMap_ = false;  // the loaded save was written by a build without the map
     bool savePending_ = false;
     double saveDue_ = 0;
     std::shared_ptr<const Settings::LevelUpgrades> levelUpgrades_;

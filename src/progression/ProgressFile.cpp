@@ -1,6 +1,7 @@
 #include "progression/ProgressFile.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
 #include "progression/ProgressSerializer.h"
 
@@ -29,16 +30,19 @@ ProgressFile::ReadResult ProgressFile::readFrom(const fs::path& path) {
         r.error = "no file";
         return r;
     }
-    auto text = Engine::AtomicFile::Read(path);
-    if (!text) {
-        r.error = "cannot read " + path.string();
-        return r;
-    }
+    auto text = Engine::AtomicFile::Read(path, &r.error);
+    if (!text) return r;
     try {
         r.progress = ProgressSerializer::Parse(*text);
     } catch (const ProgressFormatError& e) {
         r.error = e.what();
+        return r;
     }
+    // The map came with the overworld members; a file without them was written
+    // by a build from before the map. (Parse already accepted this text, so the
+    // second look cannot fail.)
+    if (auto tree = Engine::BoundedJson::Parse(*text, path.string()); tree && tree.doc->is_object())
+        r.fromBeforeMap = !tree.doc->contains("UnlockedShops");
     return r;
 }
 
@@ -54,14 +58,23 @@ void ProgressFile::keepBackup() {
     if (!fileKnownGood_) return;
     std::error_code ec;
     const fs::path bak = backupFile();
-    fs::remove(bak, ec);
+    fs::path staged = bak;
+    staged += ".tmp";
     // A second name for the current file costs nothing; the atomic write then
     // puts the new file under the main name and the backup keeps the old one.
-    fs::create_hard_link(file_, bak, ec);
+    // The name is made aside and renamed over the backup, so a kill at any
+    // moment leaves either the old backup or the new one, never none.
+    fs::remove(staged, ec);
+    ec.clear();
+    fs::create_hard_link(file_, staged, ec);
     if (ec) {
         ec.clear();
-        fs::copy_file(file_, bak, fs::copy_options::overwrite_existing, ec);
-        if (ec) Engine::Log::warn("Cannot keep a backup of {}: {}", file_.string(), ec.message());
+        fs::copy_file(file_, staged, fs::copy_options::overwrite_existing, ec);
+    }
+    if (!ec) fs::rename(staged, bak, ec);
+    if (ec) {
+        Engine::Log::warn("Cannot keep a backup of {}: {}", file_.string(), ec.message());
+        fs::remove(staged, ec);
     }
 }
 
@@ -78,10 +91,10 @@ bool ProgressFile::WriteText(const std::string& text) {
     return true;
 }
 
-std::optional<fs::path> ProgressFile::MoveAside() {
+std::optional<fs::path> ProgressFile::MoveAside(const std::string& tag) {
     fileKnownGood_ = false;
     if (!Exists()) return std::nullopt;
-    return Engine::AtomicFile::MoveAside(file_);
+    return Engine::AtomicFile::MoveAside(file_, tag);
 }
 
 void ProgressFile::DiscardBackup() {

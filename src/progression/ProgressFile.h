@@ -22,6 +22,7 @@ public:
         std::optional<PlayerProgress> progress;  // absent when the file could not be used
         bool missing = false;                    // there was no file at all
         std::string error;                       // why it could not be used
+        bool fromBeforeMap = false;              // written by a build without the overworld map
     };
     // The file, parsed and upgraded from older builds.
     ReadResult Read();
@@ -34,7 +35,7 @@ public:
     bool WriteText(const std::string& text);
 
     // Moves the file aside ("<file>.bad-<n>"), never deleting it.
-    std::optional<std::filesystem::path> MoveAside();
+    std::optional<std::filesystem::path> MoveAside(const std::string& tag = "bad");
     // Forgets the backup (it belongs to progress that was discarded).
     void DiscardBackup();
 

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Numbers.h"
 
 namespace Brindlex::System::Progression {
@@ -444,8 +445,11 @@ private:
 
 // The one place the file's text becomes a tree.
 Json parseText(std::string_view text) {
+    // Outside data: the bounded reader refuses absurd sizes and depths before parsing.
     try {
-        return Json::parse(text.begin(), text.end());
+        auto r = Engine::BoundedJson::Parse(text, "progress");
+        if (!r) throw ProgressFormatError(r.error);
+        return std::move(*r.doc);
     } catch (const Json::exception& e) {
         throw ProgressFormatError(std::string("not JSON: ") + e.what());
     }

@@ -13,7 +13,9 @@
 #include "frame/GameBoot.h"
 #include "frame/GameSettings.h"
 #include "frame/Level.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/DataFolder.h"
+#include "progression/ProgressSerializer.h"
 #include "platform/sdk/FakePelmoraBackend.h"
 #include "platform/sdk/Pelmora.h"
 #include "services/RemoteConfigLoader.h"
@@ -76,11 +78,15 @@ protected:
             if (check) invariants.Check(*world, stats);
         }
     }
-    void Open() {
+    // `observeFromTheStart`: the tally looks from the very first frame, as the
+    // headless run does, before the store and its player exist.
+    void Open(bool observeFromTheStart = false) {
         ASSERT_TRUE(Brindlex::Utilities::GameBoot::Boot(*world));
         sdk_->FinishInit();
-        for (int i = 0; i < 600 && !(Level::Exists() && Shop::Instance() && Cashbox::Instance() && PlayerCharacter::Instance()); ++i)
+        for (int i = 0; i < 600 && !(Level::Exists() && Shop::Instance() && Cashbox::Instance() && PlayerCharacter::Instance()); ++i) {
             world->Step(1.0f / 60.0f);
+            if (observeFromTheStart) stats.Observe(*world);
+        }
         store = {GameState::Instance(), Shop::Instance(), PlayerCharacter::Instance()};
         ASSERT_TRUE(store.state && store.shop && store.player);
         bot.emplace(*world);
@@ -169,3 +175,17 @@ TEST_F(BotStore, SoakKeepsTheStoreSound) {
 }
 
 } // namespace
+
+TEST_F(BotStore, MoneyEarnedLeavesOutTheSavedBalance) {
+    // A returning player: 5000 saved from earlier runs.
+    Brindlex::System::Progression::PlayerProgress saved = Brindlex::System::Progression::PlayerProgress::CreateNew();
+    saved.Money = 5000;
+    ASSERT_TRUE(Engine::AtomicFile::Write(dataDir_ / "progress.json", Brindlex::System::Progression::ProgressSerializer::ToText(saved)));
+    Engine::PreferenceStore::Get().SetInt("Progress_ResetProgress", 1);
+    Open(/*observeFromTheStart*/ true);
+    Play(120, false);
+    ASSERT_GT(stats.moneyEarned(), 0);
+    EXPECT_LT(stats.moneyEarned(), 5000);
+    // Everything earned came onto the desk or off the floor in this run.
+    EXPECT_EQ(stats.moneyPaid() + stats.moneyFound(), stats.deskMoney() - stats.deskMoneyAtStart() + stats.moneyEarned());
+}

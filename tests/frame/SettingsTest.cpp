@@ -95,3 +95,33 @@ TEST(ShippedSettings, LoadWithoutComplaints) {
     EXPECT_LT(game->minMovementSpeed, game->maxMovementSpeed);
     EXPECT_LT(game->minBuildTime, game->maxBuildTime);
 }
+
+TEST(BrokenSettings, ARecordThatFailsIsReportedOnceAndAMistypedFieldKeepsItsShippedValue) {
+    Engine::Resources::SetRoot(BOUTIQUE_SOURCE_DIR "/content");
+    auto shipped = Engine::Resources::LoadRecord<GameSettings>("Settings/GameSettings");
+    ASSERT_TRUE(shipped);
+    {
+        GameSettings::ResetInstance();
+        Engine::Resources::SetOverride("Settings/GameSettings", "{\"rotateSpeed\": ");
+        Engine::ScopedLogCapture log;
+        for (int i = 0; i < 1000; ++i) EXPECT_EQ(GameSettings::Instance(), nullptr);
+        EXPECT_EQ(log.sink().count(Engine::LogLevel::Error), 1);
+        Engine::Resources::ClearOverrides();
+        GameSettings::ResetInstance();
+    }
+    // The fields a wrong type would turn into a standstill keep what the game ships.
+    std::string text = Engine::Resources::ReadText("Settings/GameSettings").value();
+    auto tree = Engine::Json::parse(text);
+    for (const char* field : {"minMovementSpeed", "maxMovementSpeed", "rotateSpeed", "interactionRadius"}) tree[field] = "fast";
+    Engine::Resources::SetOverride("Settings/GameSettings", tree.dump());
+    Engine::ScopedLogCapture log;
+    auto mistyped = Engine::Resources::LoadRecord<GameSettings>("Settings/GameSettings");
+    Engine::Resources::ClearOverrides();
+    ASSERT_TRUE(mistyped);
+    EXPECT_EQ(log.sink().count(Engine::LogLevel::Error), 4);
+    EXPECT_FLOAT_EQ(mistyped->minMovementSpeed, shipped->minMovementSpeed);
+    EXPECT_FLOAT_EQ(mistyped->maxMovementSpeed, shipped->maxMovementSpeed);
+    EXPECT_FLOAT_EQ(mistyped->rotateSpeed, shipped->rotateSpeed);
+    EXPECT_FLOAT_EQ(mistyped->interactionRadius, shipped->interactionRadius);
+    EXPECT_GT(mistyped->minMovementSpeed, 0.0f);
+}

@@ -8,6 +8,8 @@ VoiceId NullAudioBackend::Play(const VoiceParams& p) {
     if (!p.clip) return 0;
     VoiceId id = ++next_;
     voices_[id] = {p, 0, false};
+    // The older half goes in one move once the list is full: bounded, and cheap per play.
+    if (history_.size() >= kHistoryKept) history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(kHistoryKept / 2));
     history_.push_back({id, p.clip->name(), p.gain, p.pitch, p.loop, p.spatial, p.position});
     return id;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Plays nothing, times everything: a one-shot counts as playing for its clip's
 // length divided by its pitch (real time, through Update), loops until stopped.
-// Every Play is recorded so tests can read what would have sounded.
+// Every Play is recorded so tests can read what would have sounded; only the
+// latest plays are kept, so a headless run of many hours does not grow.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     int playingCount() const override { return static_cast<int>(voices_.size()); }
 
     const Voice* voice(VoiceId id) const;
+    // At most kHistoryKept plays, the latest last.
+    static constexpr size_t kHistoryKept = 4096;
     const std::vector<Record>& history() const { return history_; }
     void ClearHistory() { history_.clear(); }
     const Vector3& listener() const { return listener_; }

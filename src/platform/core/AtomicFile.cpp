@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "platform/core/Log.h"
 
@@ -70,20 +69,32 @@ bool Write(const fs::path& file, const std::string& contents) {
     return true;
 }
 
-std::optional<std::string> Read(const fs::path& file) {
+std::optional<std::string> Read(const fs::path& file, std::string* error, size_t maxBytes) {
+    auto fail = [&](std::string why) -> std::optional<std::string> {
+        if (error) *error = file.string() + ": " + why;
+        return std::nullopt;
+    };
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    if (!in) return fail("cannot be opened");
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0) return fail("cannot be read");
+    if (static_cast<uint64_t>(size) > maxBytes)
+        return fail(std::to_string(size) + " bytes is more than the " + std::to_string(maxBytes / (1024 * 1024)) +
+                    " MB a data file may hold; refused");
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), size);
+    if (in.bad()) return fail("cannot be read");
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
 }
 
-std::optional<fs::path> MoveAside(const fs::path& file) {
+std::optional<fs::path> MoveAside(const fs::path& file, const std::string& tag) {
     std::error_code ec;
     for (int n = 1; n < 1000; ++n) {
         fs::path target = file;
-        target += ".bad-" + std::to_string(n);
+        target += "." + tag + "-" + std::to_string(n);
         if (fs::exists(target, ec)) continue;
         fs::rename(file, target, ec);
         if (ec) {

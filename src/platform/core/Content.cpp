@@ -1,11 +1,12 @@
 #include "platform/core/Content.h"
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "platform/core/AtomicFile.h"
+#include "platform/core/BoundedJson.h"
 #include "platform/core/World.h"
 
 namespace Engine {
@@ -58,24 +59,26 @@ std::optional<std::string> Resources::ReadText(const std::string& path, std::str
     for (auto& p : tries) {
         std::error_code ec;
         if (!fs::is_regular_file(p, ec)) continue;
-        std::ifstream in(p, std::ios::binary);
-        if (!in) continue;
-        std::stringstream ss;
-        ss << in.rdbuf();
+        std::string error;
+        auto text = AtomicFile::Read(p, &error);
+        if (!text) {
+            Log::error("{}", error);
+            return std::nullopt;
+        }
         if (resolvedFile) *resolvedFile = p.string();
-        return ss.str();
+        return text;
     }
     return std::nullopt;
 }
 
 bool Resources::parse(const std::string& text, const std::string& file, Json& out) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const std::exception& e) {
-        Log::error("{}: not valid JSON: {}", file, e.what());
+    auto r = BoundedJson::Parse(text, file);
+    if (!r) {
+        Log::error("{}", r.error);
         return false;
     }
+    out = std::move(*r.doc);
+    return true;
 }
 
 // --- scene building -------------------------------------------------------------------
@@ -168,6 +171,12 @@ struct Builder {
         return FieldCodec<V>::read(oj[key], out, ctx, key);
     }
 
+    // A hierarchy deeper than this is damaged or hand-made: real scenes nest a
+    // handful of levels. Refusing it keeps the build (and every later walk of the
+    // hierarchy) from recursing without end.
+    static constexpr int kMaxObjectDepth = 32;
+    int depth = 0;
+
     GameObject* readObject(const Json& oj, Transform* parent) {
         static const std::set<std::string> known{"name", "active", "layer", "tag", "position", "rotation", "scale",
                                                  "template", "components", "children"};
@@ -223,8 +232,13 @@ struct Builder {
         }
         if (oj.contains("children")) {
             if (!oj["children"].is_array()) ctx.error("children", "expected an array");
-            else
+            else if (depth >= kMaxObjectDepth && !oj["children"].empty())
+                ctx.error("children", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels; the rest is not loaded");
+            else {
+                ++depth;
                 for (auto& ch : oj["children"]) readObject(ch, &g->transform());
+                --depth;
+            }
         }
         ctx.object = savedObject;
         return g;

@@ -17,7 +17,7 @@ struct LogState {
     LogLevel minimum = LogLevel::Info;
 };
 
-LogState& state() {
+LogState& logState() {
     static LogState s;
     return s;
 }
@@ -46,15 +46,15 @@ int CapturingLogSink::count(LogLevel level) const {
 }
 
 std::shared_ptr<LogSink> Log::setSink(std::shared_ptr<LogSink> sink) {
-    auto previous = state().sink;
-    state().sink = sink ? std::move(sink) : std::make_shared<StderrSink>();
+    auto previous = logState().sink;
+    logState().sink = sink ? std::move(sink) : std::make_shared<StderrSink>();
     return previous;
 }
 
-void Log::setMinimumLevel(LogLevel level) { state().minimum = level; }
+void Log::setMinimumLevel(LogLevel level) { logState().minimum = level; }
 
 void Log::write(LogLevel level, const std::string& message) {
-    auto& s = state();
+    auto& s = logState();
     // A capturing sink sees everything; the console only what passes the level.
     if (level < s.minimum && !dynamic_cast<CapturingLogSink*>(s.sink.get())) return;
     s.sink->write(level, message);

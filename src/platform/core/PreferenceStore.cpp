@@ -1,8 +1,10 @@
 #include "platform/core/PreferenceStore.h"
 
-#include <nlohmann/json.hpp>
+#include <cmath>
+#include <optional>
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
 
 namespace Engine {
@@ -58,18 +60,25 @@ void PreferenceStore::DeleteAll() {
 FilePreferenceStore::FilePreferenceStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
 void FilePreferenceStore::load() {
-    auto text = AtomicFile::Read(file_);
-    if (!text) return;
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(*text);
-        if (!doc.is_object()) throw std::runtime_error("not an object");
-    } catch (const std::exception& e) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) return;
+    std::string error;
+    auto text = AtomicFile::Read(file_, &error);
+    std::optional<Json> parsed;
+    if (text) {
+        auto r = BoundedJson::Parse(*text, file_.string());
+        if (r && !r.doc->is_object()) r.error = file_.string() + ": not an object of entries";
+        else if (r) parsed = std::move(r.doc);
+        error = r.error;
+    }
+    if (!parsed) {
         auto aside = AtomicFile::MoveAside(file_);
-        Log::error("Preference store {} is unreadable ({}); moved aside to {}, starting empty", file_.string(), e.what(),
+        Log::error("Preference store unreadable ({}); moved aside to {}, starting empty", error,
                    aside ? aside->string() : std::string("(could not move)"));
+        damaged_ = true;
         return;
     }
+    const Json& doc = *parsed;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const auto& v = it.value();
         if (!v.is_object() || v.size() != 1) {
@@ -79,8 +88,9 @@ void FilePreferenceStore::load() {
         if (v.contains("int") && v["int"].is_number_integer()) {
             int64_t x = v["int"].get<int64_t>();
             if (x >= INT32_MIN && x <= INT32_MAX) values_[it.key()] = static_cast<int32_t>(x);
-        } else if (v.contains("float") && v["float"].is_number()) {
-            values_[it.key()] = v["float"].get<float>();
+        } else if (v.contains("float") && v["float"].is_number() && std::isfinite(static_cast<float>(v["float"].get<double>()))) {
+            // Outside the float range it would be saved as null and lost: skipped here instead.
+            values_[it.key()] = static_cast<float>(v["float"].get<double>());
         } else if (v.contains("string") && v["string"].is_string()) {
             values_[it.key()] = v["string"].get<std::string>();
         } else {

@@ -46,9 +46,12 @@ public:
     explicit FilePreferenceStore(std::filesystem::path file);
     bool Save() override;
     const std::filesystem::path& file() const { return file_; }
+    // The file was there but could not be read (it was moved aside).
+    bool damaged() const { return damaged_; }
 private:
     void load();
     std::filesystem::path file_;
+    bool damaged_ = false;
 };
 
 } // namespace Engine

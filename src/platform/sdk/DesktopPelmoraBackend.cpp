@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/BoundedJson.h"
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/PelmoraSettings.h"
@@ -29,19 +30,19 @@ DesktopPelmoraBackend::DesktopPelmoraBackend(Options o)
 void DesktopPelmoraBackend::loadState() {
     std::error_code ec;
     if (!fs::exists(stateFile_, ec)) return;
-    auto text = AtomicFile::Read(stateFile_);
+    std::string error;
+    auto text = AtomicFile::Read(stateFile_, &error);
     Json doc;
     bool ok = false;
     if (text) {
-        try {
-            doc = Json::parse(*text);
-            ok = doc.is_object();
-        } catch (const std::exception&) {
-        }
+        auto parsed = BoundedJson::Parse(*text, stateFile_.string());
+        ok = parsed && parsed.doc->is_object();
+        if (ok) doc = std::move(*parsed.doc);
+        else error = parsed ? stateFile_.string() + ": not an object" : parsed.error;
     }
     if (!ok) {
         auto moved = AtomicFile::MoveAside(stateFile_);
-        Log::warn("SDK state {} is unreadable; moved aside to {} and starting fresh", stateFile_.string(),
+        Log::warn("SDK state unreadable ({}); moved aside to {} and starting fresh", error,
                   moved ? moved->string() : std::string("(failed)"));
         return;
     }
@@ -64,12 +65,15 @@ void DesktopPelmoraBackend::loadRemoteConfig(const fs::path& overlayFile) {
     if (auto text = Resources::ReadText("remote_config.json", &file)) base = RemoteConfigDocument::Parse(*text, file);
     std::error_code ec;
     if (!overlayFile.empty() && fs::exists(overlayFile, ec)) {
-        if (auto text = AtomicFile::Read(overlayFile)) {
-            remoteConfig = RemoteConfigDocument::Merge(base, RemoteConfigDocument::Parse(*text, overlayFile.string()));
-            Log::info("Remote config: {} over the shipped defaults", overlayFile.string());
+        std::string error;
+        if (auto text = AtomicFile::Read(overlayFile, &error)) {
+            Json overlay = RemoteConfigDocument::Parse(*text, overlayFile.string());
+            remoteConfig = RemoteConfigDocument::Merge(base, overlay);
+            // A refused overlay was reported by Parse; only a used one is announced.
+            if (!overlay.empty()) Log::info("Remote config: {} over the shipped defaults", overlayFile.string());
             return;
         }
-        Log::warn("Remote config {}: cannot be read; using the shipped defaults", overlayFile.string());
+        Log::warn("Remote config {}; using the shipped defaults", error);
     }
     remoteConfig = base;
 }

@@ -1,15 +1,16 @@
 #include "platform/sdk/RemoteConfigDocument.h"
 
+#include "platform/core/BoundedJson.h"
+
 namespace Engine {
 
 Json RemoteConfigDocument::Parse(const std::string& text, const std::string& source) {
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const std::exception& e) {
-        Log::warn("Remote config {}: not valid JSON ({}); ignored", source, e.what());
+    auto parsed = BoundedJson::Parse(text, "Remote config " + source);
+    if (!parsed) {
+        Log::warn("{}; ignored", parsed.error);
         return Json::object();
     }
+    Json doc = std::move(*parsed.doc);
     if (!doc.is_object()) {
         Log::warn("Remote config {}: expected an object of items, found {}; ignored", source, jsonKindName(doc));
         return Json::object();

@@ -262,3 +262,18 @@ TEST(OpenAlTest, OpensAndPlaysOrSaysWhyNot) {
 }
 
 } // namespace
+
+TEST_F(AudioSystemTest, TheRecordOfPlaysStaysBoundedAndKeepsTheLatest) {
+    auto clip = tone(0.01f);
+    const size_t plays = NullAudioBackend::kHistoryKept * 5 + 7;
+    VoiceId last = 0;
+    for (size_t i = 0; i < plays; ++i) {
+        last = audio.PlayOneShot(clip, AudioGroup::SFX, 1, 1);
+        step(0.02f);
+    }
+    EXPECT_LE(null.history().size(), NullAudioBackend::kHistoryKept);
+    EXPECT_GE(null.history().size(), NullAudioBackend::kHistoryKept / 2);
+    EXPECT_EQ(null.history().back().voice, last);
+    // In play order, without gaps, up to the latest.
+    for (size_t i = 1; i < null.history().size(); ++i) EXPECT_EQ(null.history()[i].voice, null.history()[i - 1].voice + 1);
+}

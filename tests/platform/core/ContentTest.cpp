@@ -136,12 +136,15 @@ TEST_F(ContentFixture, BadDataIsReportedWithFileObjectAndFieldAndTheRestLoads) {
     EXPECT_EQ(w.Find("B")->GetComponent<Sign>()->count, 4);
 }
 
-TEST_F(ContentFixture, SettingsRecordsLoadByTypeNameAndMissingOnesAreRetried) {
+TEST_F(ContentFixture, SettingsRecordsLoadByTypeNameAndMissingOnesAreTriedOnceUntilReloaded) {
     using Brindlex::Utilities::StaticSettingsAsset;
     ScopedLogCapture cap;
+    StaticSettingsAsset<MissingRecord>::ResetInstance();
     EXPECT_EQ(StaticSettingsAsset<MissingRecord>::Instance(), nullptr);
     Resources::SetOverride("Settings/MissingRecord.json", R"({"x": 5})");
-    ASSERT_NE(StaticSettingsAsset<MissingRecord>::Instance(), nullptr);  // the next access tries again
+    EXPECT_EQ(StaticSettingsAsset<MissingRecord>::Instance(), nullptr);  // not tried again on every access
+    StaticSettingsAsset<MissingRecord>::ResetInstance();                 // a content reload tries again
+    ASSERT_NE(StaticSettingsAsset<MissingRecord>::Instance(), nullptr);
     EXPECT_EQ(StaticSettingsAsset<MissingRecord>::Instance()->x, 5);
 
     Resources::SetOverride("Settings/TuningRecord.json", R"({"type": "TuningRecord", "speed": 4.5, "bigMoney": 8589934592, "ladder": [1, 2, "x"]})");

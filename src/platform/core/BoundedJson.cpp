@@ -1,0 +1,65 @@
+#include "platform/core/BoundedJson.h"
+
+#include <fmt/format.h>
+
+namespace Engine {
+
+int BoundedJson::Depth(std::string_view text, int stopAbove) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{':
+            if (++depth > deepest) {
+                deepest = depth;
+                if (deepest > stopAbove) return deepest;
+            }
+            break;
+        case ']':
+        case '}':
+            if (depth > 0) --depth;
+            break;
+        default: break;
+        }
+    }
+    return deepest;
+}
+
+std::string BoundedJson::SizeText(size_t bytes) {
+    if (bytes >= 1024u * 1024u && bytes % (1024u * 1024u) == 0) return fmt::format("{} MB", bytes / (1024u * 1024u));
+    if (bytes >= 1024u && bytes % 1024u == 0) return fmt::format("{} KB", bytes / 1024u);
+    return fmt::format("{} bytes", bytes);
+}
+
+BoundedJson::Result BoundedJson::Parse(std::string_view text, const std::string& source) {
+    return Parse(text, source, Limits{});
+}
+
+BoundedJson::Result BoundedJson::Parse(std::string_view text, const std::string& source, const Limits& limits) {
+    Result r;
+    if (text.size() > limits.maxBytes) {
+        r.error = fmt::format("{}: {} bytes is more than the {} a file may hold; refused", source, text.size(),
+                              SizeText(limits.maxBytes));
+        return r;
+    }
+    if (int depth = Depth(text, limits.maxDepth); depth > limits.maxDepth) {
+        r.error = fmt::format("{}: nested deeper than {} levels; refused", source, limits.maxDepth);
+        return r;
+    }
+    try {
+        r.doc = Json::parse(text.begin(), text.end());
+    } catch (const std::exception& e) {
+        r.error = fmt::format("{}: not valid JSON: {}", source, e.what());
+    }
+    return r;
+}
+
+} // namespace Engine
