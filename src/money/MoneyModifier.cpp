@@ -5,12 +5,20 @@
 #include "platform/core/Numbers.h"
 #include "progression/MetaLayerHooks.h"
 #include "progression/PlayerPrefsHolder.h"
+#include "services/RemoteConfigLoader.h"
 
 namespace Brindlex::Gameplay {
 
+bool MoneyModifier::MetaSwitchOn() {
+    using System::Progression::MetaLayerHooks;
+    if (MetaLayerHooks::isMetaOn) return MetaLayerHooks::isMetaOn();
+    const auto& remote = System::RemoteConfigLoader::RemoteConfigSettings;
+    return remote.Meta || remote.MetaNoGoldBars;
+}
+
 int64_t MoneyModifier::ModifyValue(int64_t rawValue) {
     using System::Progression::MetaLayerHooks;
-    if (MetaLayerHooks::IsMetaOn()) return ModifyValueForMeta(rawValue, MetaLayerHooks::PriceIncreaseFactor());
+    if (MetaSwitchOn()) return ModifyValueForMeta(rawValue, MetaLayerHooks::PriceIncreaseFactor());
     return ModifyValueForLevel(rawValue, System::PlayerPrefsHolder::GetIntKey(System::PlayerPrefsType::Level));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/tween/Tweens.h"
 #include "player/PlayerAnimator.h"
 #include "player/PlayerCharacter.h"
 #include "progression/PlayerProgressManager.h"
@@ -178,8 +179,9 @@ void PlayerMover::ActivateMobilityBonus(float speed, float duration) {
     mobilityBonusDuration = duration;
     if (auto* h = hoverboard.get()) h->SetActive(true);
     if (auto* visual = playerRoot.get()) {
-        Vector3 lp = visual->transform().localPosition();
-        visual->transform().setLocalPosition({lp.x, yOffsetForHoverboard, lp.z});
+        // The board lifts the character with a little overshoot rather than popping it up.
+        Engine::Tweens::Kill(visual->transform());
+        Engine::Tweens::LocalMoveY(visual->transform(), yOffsetForHoverboard, kHoverboardRaiseTime).SetEase(Engine::Ease::OutBack);
     }
     if (auto* pc = playerCharacter_.get())
         if (auto* anim = pc->AnimatorComponent()) anim->SwitchHoverboardState(true);
@@ -188,8 +190,8 @@ void PlayerMover::ActivateMobilityBonus(float speed, float duration) {
 void PlayerMover::DeactivateMobilityBonus() {
     isMobilityBonusActive = false;
     if (auto* visual = playerRoot.get()) {
-        Vector3 lp = visual->transform().localPosition();
-        visual->transform().setLocalPosition({lp.x, 0, lp.z});
+        Engine::Tweens::Kill(visual->transform());
+        Engine::Tweens::LocalMoveY(visual->transform(), 0.0f, kHoverboardRaiseTime).SetEase(Engine::Ease::OutBack);
         visual->transform().setLocalRotation(Engine::Quaternion(1, 0, 0, 0));
     }
     if (auto* h = hoverboard.get()) {
