@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/GameSettings.h"
 #include "money/CashboxMoneyPile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -9,6 +10,7 @@
 #include "platform/core/World.h"
 #include "player/FlyObject.h"
 #include "player/MathParabola.h"
+#include "ui/FlyingMoney.h"
 
 namespace Brindlex::Gameplay {
 
@@ -76,6 +78,15 @@ void MoneyCollectable::ForceCompleteJump() { forceComplete_ = true; }
 
 void MoneyCollectable::CollectWithoutStack(Engine::Ref<Engine::GameObject> target) {
     StopAllSequences();
+    // With the HUD flight a coin icon carries the bill to the counter (its worth was
+    // credited by the caller) and the bill itself is gone at once.
+    if (auto* settings = Settings::GameSettings::Instance(); settings && settings->MoneyFly()) {
+        const Engine::Vector3 from = anchor ? anchor->transform().position() : transform().position();
+        if (UI::FlyingMoney::Spawn(world(), from, 0)) {
+            Remove();
+            return;
+        }
+    }
     if (!target) {
         Remove();
         return;

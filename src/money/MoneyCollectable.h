@@ -34,7 +34,8 @@ public:
 
     // A shopper's payment jumps onto the desk's pile.
     void JumpToCashboxStack(CashboxMoneyPile& pile);
-    // Leaves toward `target` (the player's money target) and is removed on landing.
+    // Leaves toward `target` (the player's money target) and is removed on landing;
+    // with the HUD flight on, a coin icon flies to the counter instead and the bill goes at once.
     void CollectWithoutStack(Engine::Ref<Engine::GameObject> target);
     void ForceCompleteJump();
 
