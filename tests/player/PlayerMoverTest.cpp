@@ -198,4 +198,49 @@ TEST_F(PlayerMoverTest, ARackInReachHearsThePlayerEveryFrame) {
     EXPECT_NEAR(label->transform().localScale().x, 1.0f, 1e-3f) << "in reach: the rack shows its label";
 }
 
+// A solid obstacle standing on the floor, like a rack or the bench.
+Engine::GameObject* MakeObstacle(Engine::World& world, Engine::Vector3 at, Engine::Vector3 size, float yawDegrees = 0) {
+    world.BeginBatch();
+    auto* g = world.CreateGameObject("Obstacle");
+    g->transform().setPosition(at);
+    g->transform().setRotation(Engine::Math::euler({0, yawDegrees, 0}));
+    auto* box = g->AddComponent<Engine::BoxCollider>();
+    box->size = size;
+    box->center = {0, size.y / 2, 0};
+    world.EndBatch();
+    return g;
+}
+
+TEST_F(PlayerMoverTest, PushingAtAnObstacleSlidesAlongItInsteadOfSticking) {
+    // Each case: an obstacle, where the player starts, the stick, and where the
+    // player must get to in two seconds (past the obstacle or along its face).
+    struct Case {
+        const char* what;
+        Engine::Vector3 at, size;
+        float yaw;
+        Engine::Vector3 start;
+        Engine::Vector2 stick;
+        float minZ;
+    };
+    const Case cases[] = {
+        {"diagonally into a long face", {1.5f, 0, 0}, {0.8f, 1.4f, 6}, 0, {0, 0, -2}, {0.7071f, 0.7071f}, 1.5f},
+        {"nearly head-on into a long face", {1.5f, 0, 0}, {0.8f, 1.4f, 6}, 0, {0, 0, -2}, {0.95f, 0.31f}, -0.5f},
+        {"along a face, brushing it", {1.5f, 0, 0}, {0.8f, 1.4f, 6}, 0, {1.5f - 0.4f - 0.3f, 0, -4}, {0.05f, 1}, 3.0f},
+        {"into a turned rack's corner", {1.2f, 0, 0}, {2, 1.4f, 0.8f}, 30, {-1, 0, -2.5f}, {0.45f, 0.89f}, 2.0f},
+        {"into the corner of a bench", {0.3f, 0, 1}, {0.6f, 0.5f, 1.4f}, 0, {-0.15f, 0, -2}, {0, 1}, 2.5f},
+    };
+    for (const Case& c : cases) {
+        auto* obstacle = MakeObstacle(*world, c.at, c.size, c.yaw);
+        player->transform().setPosition(c.start);
+        Step(2);
+        input->SetStick(c.stick);
+        Step(100);  // two seconds
+        EXPECT_GE(Position().z, c.minZ) << c.what << ": stuck at " << Position().x << ", " << Position().z;
+        input->SetStick({0, 0});
+        Step(2);
+        world->Destroy(obstacle);
+        Step(1);
+    }
+}
+
 } // namespace
