@@ -3,6 +3,7 @@
 // floor edges and the reach check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "../store/MemoryStoreProgress.h"
@@ -241,6 +242,31 @@ TEST_F(PlayerMoverTest, PushingAtAnObstacleSlidesAlongItInsteadOfSticking) {
         world->Destroy(obstacle);
         Step(1);
     }
+}
+
+TEST_F(PlayerMoverTest, TheHoverboardLiftsAndLowersTheCharacterOverAFewTenthsWithAnOvershoot) {
+    auto* body = world->CreateGameObject("Body", &player->transform());
+    mover->playerRoot = Engine::Ref<Engine::GameObject>(body);
+    mover->yOffsetForHoverboard = 0.4f;
+    mover->ActivateMobilityBonus(9, 1.0f);
+    float highest = 0;
+    float at005 = -1;
+    for (int i = 1; i <= 15; ++i) {  // 0.3 s
+        Step(1);
+        const float y = body->transform().localPosition().y;
+        highest = std::max(highest, y);
+        if (i == 2) at005 = y;
+        if (i == 1) EXPECT_LT(y, 0.4f) << "no jump onto the board";
+    }
+    EXPECT_GT(at005, 0.0f);
+    EXPECT_GT(highest, 0.4f + 1e-3f) << "the OutBack ease overshoots before it settles";
+    EXPECT_NEAR(body->transform().localPosition().y, 0.4f, 1e-3f);
+    Step(40);  // the bonus ends at 1 s
+    EXPECT_FALSE(mover->isMobilityBonusActive);
+    const float justOff = body->transform().localPosition().y;
+    EXPECT_GT(justOff, 0.05f) << "lowered, not dropped";
+    Step(15);
+    EXPECT_NEAR(body->transform().localPosition().y, 0.0f, 1e-3f);
 }
 
 } // namespace
