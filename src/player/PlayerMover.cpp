@@ -191,7 +191,8 @@ void PlayerMover::DeactivateMobilityBonus() {
     isMobilityBonusActive = false;
     if (auto* visual = playerRoot.get()) {
         Engine::Tweens::Kill(visual->transform());
-        Engine::Tweens::LocalMoveY(visual->transform(), 0.0f, kHoverboardRaiseTime).SetEase(Engine::Ease::OutBack);
+        // Down without the overshoot: the feet must not sink through the floor.
+        Engine::Tweens::LocalMoveY(visual->transform(), 0.0f, kHoverboardRaiseTime);
         visual->transform().setLocalRotation(Engine::Quaternion(1, 0, 0, 0));
     }
     if (auto* h = hoverboard.get()) {

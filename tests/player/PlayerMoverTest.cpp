@@ -244,7 +244,7 @@ TEST_F(PlayerMoverTest, PushingAtAnObstacleSlidesAlongItInsteadOfSticking) {
     }
 }
 
-TEST_F(PlayerMoverTest, TheHoverboardLiftsAndLowersTheCharacterOverAFewTenthsWithAnOvershoot) {
+TEST_F(PlayerMoverTest, TheHoverboardLiftsTheCharacterWithAnOvershootAndLowersItSmoothly) {
     auto* body = world->CreateGameObject("Body", &player->transform());
     mover->playerRoot = Engine::Ref<Engine::GameObject>(body);
     mover->yOffsetForHoverboard = 0.4f;
@@ -265,7 +265,10 @@ TEST_F(PlayerMoverTest, TheHoverboardLiftsAndLowersTheCharacterOverAFewTenthsWit
     EXPECT_FALSE(mover->isMobilityBonusActive);
     const float justOff = body->transform().localPosition().y;
     EXPECT_GT(justOff, 0.05f) << "lowered, not dropped";
-    Step(15);
+    for (int i = 0; i < 15; ++i) {
+        Step(1);
+        EXPECT_GE(body->transform().localPosition().y, -1e-4f) << "never below the floor";
+    }
     EXPECT_NEAR(body->transform().localPosition().y, 0.0f, 1e-3f);
 }
 
