@@ -19,6 +19,7 @@
 #include "platform/tween/Tweens.h"
 #include "player/PlayerCharacter.h"
 #include "progression/PlayerPrefsHolder.h"
+#include "progression/MetaLayerHooks.h"
 #include "services/RemoteConfigLoader.h"
 
 namespace TipsTests {
@@ -226,7 +227,7 @@ TEST_F(TipsTest, TheWorthComesFromTheVipCashUpgradeUnlessARobberDroppedIt) {
     const Case cases[] = {
         {true, false, 7.9f, 1234},  // the robber's amount is kept
         {false, false, 7.9f, 70},   // 7 (truncated) x 10 at the second store
-        {false, true, 7.9f, 30},    // map mode: 0.5 x 7.9 = 3.95, truncated to 3
+        {false, true, 7.9f, 12},    // map mode: 0.5 x 7.9 = 3.95, truncated to 3, times the map's price factor 4
         {false, false, -2.0f, 0},   // a negative grade value gives no negative tip
     };
     for (const auto& c : cases) {
@@ -234,6 +235,7 @@ TEST_F(TipsTest, TheWorthComesFromTheVipCashUpgradeUnlessARobberDroppedIt) {
         Brindlex::System::PlayerPrefsHolder::SetIntKey(Brindlex::System::PlayerPrefsType::Level, 1);
         Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.MetaNoGoldBars = c.meta;
         Tips::incomeDecreaseFactor = [] { return 0.5; };
+        Brindlex::System::Progression::MetaLayerHooks::priceIncreaseFactor = [] { return 4.0; };
         vip->vipCash = c.vipCash;
         Tips* tip = MakeTip({0, 0, 0}, 0.0f, 0.1f);
         tip->isRobberDropable = c.robber;
@@ -241,6 +243,7 @@ TEST_F(TipsTest, TheWorthComesFromTheVipCashUpgradeUnlessARobberDroppedIt) {
         tip->amount = 1234;  // what a robber writes right after dropping it
         Step(1);
         EXPECT_EQ(tip->amount, c.expected) << "robber " << c.robber << " meta " << c.meta << " grade " << c.vipCash;
+        Brindlex::System::Progression::MetaLayerHooks::priceIncreaseFactor = nullptr;
     }
     Tips* tip = world->FindObjectOfType<Tips>();
     ASSERT_NE(tip, nullptr);

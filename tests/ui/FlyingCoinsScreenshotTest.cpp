@@ -70,7 +70,7 @@ struct RunResult {
     std::string output;
 };
 
-RunResult Run(const std::string& command, const fs::path& dir) {
+RunResult RunProgram(const std::string& command, const fs::path& dir) {
     const fs::path out = dir / "output.txt";
     const int status = std::system((command + " > '" + out.string() + "' 2>&1").c_str());
     RunResult r;
@@ -118,8 +118,8 @@ TEST_F(FlyingCoinsScreenshotTest, CollectedBillsFlyToTheCounterAsGoldCoins) {
     const std::string command = "xvfb-run -a -s \"-screen 0 540x960x24\" env LIBGL_ALWAYS_SOFTWARE=1 '" + std::string(BOUTIQUE_BINARY) +
                                 "' --data-dir '" + (dir / "data").string() + "' --content-dir '" + (dir / "content").string() +
                                 "' --scene CoinFlightShot --frames " + std::to_string(kFrames) + " --screenshot '" + shot.string() + "'";
-    RunResult run = Run(command, dir);
-    for (int i = 0; i < 2 && run.exitCode != 0 && run.output.find("boutique:") == std::string::npos; ++i) run = Run(command, dir);
+    RunResult run = RunProgram(command, dir);
+    for (int i = 0; i < 2 && run.exitCode != 0 && run.output.find("boutique:") == std::string::npos; ++i) run = RunProgram(command, dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto img = Engine::Texture2D::LoadPng(shot);
     ASSERT_TRUE(img);
