@@ -164,8 +164,10 @@ void PlayerMover::Update() {
 void PlayerMover::ReachCheck() {
     auto* settings = Settings::GameSettings::Instance();
     if (!settings) return;
-    // Buildable objects (pay into them while standing still) come with the
-    // build zones; until then everything in reach is an interactive object.
+    // Paying into a build zone in reach (the nearest one, only once the joystick is
+    // let go, with the build sound on the first frame) waits for the zones' own
+    // payment steps (BuildableObject has no Build()/BuildByMoney() yet); until then
+    // everything in reach is an interactive object.
     auto hits = Engine::Physics::OverlapSphere(transform().position(), settings->InteractionRadius(), interactiveLayer, true);
     for (auto* c : hits) {
         if (!c || !c->alive()) continue;
