@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "characters/Cashbox.h"
 #include "characters/Customer.h"
 #include "frame/GameState.h"
 #include "money/CashboxMoneyPile.h"
+#include "money/MoneyHeap.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -72,6 +74,7 @@ const char* AutoplayBot::TaskName(Task t) {
     case Task::Racks: return "racks";
     case Task::Desk: return "desk";
     case Task::Collect: return "collect";
+    case Task::Heap: return "heap";
     case Task::Wait: return "wait";
     }
     return "?";
@@ -132,6 +135,20 @@ void AutoplayBot::StartRound(double now) {
     ++taps_;
 }
 
+namespace {
+// A money heap still lying on the floor, the nearest to `me`.
+MoneyHeap* heapToPickUp(const Engine::World& world, const Vector3& me) {
+    MoneyHeap* best = nullptr;
+    float bestD = 1e30f;
+    for (MoneyHeap* h : world.FindObjectsOfType<MoneyHeap>()) {
+        if (h->IsCollected() || !h->gameObject().activeInHierarchy()) continue;
+        const float d = flatDistance(me, h->transform().position());
+        if (d < bestD) bestD = d, best = h;
+    }
+    return best;
+}
+}
+
 bool AutoplayBot::TaskHasWork(Task t) const {
     auto* inv = bags();
     const bool stockNeeded = !racksNeedingGoods(world_).empty();
@@ -140,6 +157,10 @@ bool AutoplayBot::TaskHasWork(Task t) const {
     case Task::Racks: return inv && stockNeeded && !inv->IsEmpty();
     case Task::Desk: return shoppersWaiting();
     case Task::Collect: return billsOnPile() > 0;
+    case Task::Heap: {
+        auto* pc = PlayerCharacter::Instance();
+        return pc && heapToPickUp(world_, pc->transform().position());
+    }
     default: return false;
     }
 }
@@ -152,19 +173,23 @@ bool AutoplayBot::TaskDone() const {
     case Task::Racks: return !inv || inv->IsEmpty() || racksNeedingGoods(world_).empty();
     case Task::Desk: return !shoppersWaiting();
     case Task::Collect: return billsOnPile() == 0 || standing > kWaitAtSpot + 20;
+    case Task::Heap: return !goal_.target || standing > kWaitAtSpot + 20 ||
+                            (goal_.target->GetComponent<MoneyHeap>() && goal_.target->GetComponent<MoneyHeap>()->IsCollected());
     case Task::Wait: return standing > 0.5;
     default: return true;
     }
 }
 
 void AutoplayBot::PickTask(double now) {
-    static constexpr Task kLoop[] = {Task::Storage, Task::Racks, Task::Desk, Task::Collect};
+    // Money lying on the floor is picked up on the way round, as a player would.
+    static constexpr Task kLoop[] = {Task::Storage, Task::Racks, Task::Desk, Task::Collect, Task::Heap};
+    constexpr int kTasks = static_cast<int>(std::size(kLoop));
     int from = 0;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kTasks; ++i)
         if (kLoop[i] == task_) from = i + 1;
     Task next = Task::Wait;
-    for (int i = 0; i < 4; ++i) {
-        Task t = kLoop[(from + i) % 4];
+    for (int i = 0; i < kTasks; ++i) {
+        Task t = kLoop[(from + i) % kTasks];
         if (TaskHasWork(t)) {
             next = t;
             break;
@@ -220,6 +245,14 @@ bool AutoplayBot::MakeGoal(Task t, Goal& g) const {
         for (int i = 0; i < std::min(root.childCount(), 3); ++i, ++n) sum += root.GetChild(i)->position();
         g.point = n ? sum / static_cast<float>(n) : root.position();
         g.arriveRadius = 0.3f;
+        return true;
+    }
+    case Task::Heap: {
+        MoneyHeap* heap = heapToPickUp(world_, me);
+        if (!heap) return false;
+        g.point = heap->transform().position();
+        g.arriveRadius = 0.3f;
+        g.target.reset(&heap->gameObject());
         return true;
     }
     case Task::Desk:

@@ -24,7 +24,7 @@ namespace App {
 class AutoplayBot {
 public:
     // What the bot is doing: round start, then the store loop in this order.
-    enum class Task { StartRound, Storage, Racks, Desk, Collect, Wait };
+    enum class Task { StartRound, Storage, Racks, Desk, Collect, Heap, Wait };
 
     explicit AutoplayBot(Engine::World& world);
     void Tick();

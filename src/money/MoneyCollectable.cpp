@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/GameSettings.h"
 #include "money/CashboxMoneyPile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -9,6 +10,12 @@
 #include "platform/core/World.h"
 #include "player/FlyObject.h"
 #include "player/MathParabola.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerItemsStack.h"
+#include "platform/tween/Tweens.h"
+#include "money/BillValue.h"
+#include "money/PlayerMoney.h"
+#include "ui/FlyingMoney.h"
 
 namespace Brindlex::Gameplay {
 
@@ -74,8 +81,62 @@ Engine::Sequence MoneyCollectable::JumpTo(Engine::Vector3 target, Engine::Quater
 
 void MoneyCollectable::ForceCompleteJump() { forceComplete_ = true; }
 
+void MoneyCollectable::JumpToStockObjectStack(Engine::Ref<Engine::GameObject> targetPoint, std::function<void()> onJumpComplete) {
+    StopAllSequences();
+    jump_ = StartSequence(JumpToPoint(std::move(targetPoint), std::move(onJumpComplete)));
+}
+
+Engine::Sequence MoneyCollectable::JumpToPoint(Engine::Ref<Engine::GameObject> targetPoint, std::function<void()> onJumpComplete) {
+    forceComplete_ = false;
+    if (!targetPoint) co_return;
+    const Engine::Vector3 start = transform().position();
+    const Engine::Quaternion startRotation = transform().rotation();
+    float elapsed = 0;
+    for (;;) {
+        if (!targetPoint) co_return;  // the drop point went away: the generator owns what happens next
+        elapsed += Engine::Time::deltaTime();
+        const float t = (forceComplete_ || jumpDuration <= 0) ? 1.0f : std::min(1.0f, elapsed / jumpDuration);
+        transform().setPosition(MathParabola::Parabola(start, targetPoint->transform().position(), jumpHeight, t));
+        transform().setRotation(glm::slerp(startRotation, targetPoint->transform().rotation(), t));
+        if (t >= 1.0f) break;
+        co_await Engine::NextFrame{};
+    }
+    if (onJumpComplete) onJumpComplete();
+}
+
+Engine::Sequence MoneyCollectable::JoinCarriedPile(bool raiseJumpEnd) {
+    Engine::Ref<Engine::GameObject> self(&gameObject());
+    if (auto* pile = PlayerItemsStack::Instance()) co_await pile->AddObjectToStack(self);
+    if (!self) co_return;  // gone on the way: nothing to credit for a bill that never arrived
+    auto* player = PlayerCharacter::Instance();
+    if (auto* wallet = player ? player->Money() : nullptr) wallet->AddMoney(BillValue::Current(), 0);
+    else Engine::Log::error("MoneyCollectable '{}': no wallet to credit the bill to", gameObject().name());
+    if (raiseJumpEnd) OnJumpEnd.invoke();
+}
+
+Engine::Sequence MoneyCollectable::CollectFromStockObject() { return JoinCarriedPile(false); }
+
+void MoneyCollectable::Collect(CashboxMoneyPile* pile) {
+    StopAllSequences();
+    if (auto* a = anchor.get()) {
+        Engine::Tweens::Kill(a->transform());
+        Engine::Tweens::LocalMoveY(a->transform(), 0.0f, 0.2f);
+    }
+    if (pile) pile->RemoveMoneyFromStack(&gameObject());
+    StartSequence(JoinCarriedPile(true));
+}
+
 void MoneyCollectable::CollectWithoutStack(Engine::Ref<Engine::GameObject> target) {
     StopAllSequences();
+    // With the HUD flight a coin icon carries the bill to the counter (its worth was
+    // credited by the caller) and the bill itself is gone at once.
+    if (auto* settings = Settings::GameSettings::Instance(); settings && settings->MoneyFly()) {
+        const Engine::Vector3 from = anchor ? anchor->transform().position() : transform().position();
+        if (UI::FlyingMoney::Spawn(world(), from, 0)) {
+            Remove();
+            return;
+        }
+    }
     if (!target) {
         Remove();
         return;

@@ -34,8 +34,16 @@ public:
 
     // A shopper's payment jumps onto the desk's pile.
     void JumpToCashboxStack(CashboxMoneyPile& pile);
-    // Leaves toward `target` (the player's money target) and is removed on landing.
+    // Leaves toward `target` (the player's money target) and is removed on landing;
+    // with the HUD flight on, a coin icon flies to the counter instead and the bill goes at once.
     void CollectWithoutStack(Engine::Ref<Engine::GameObject> target);
+    // A stock generator's bill jumps onto one of its drop points.
+    void JumpToStockObjectStack(Engine::Ref<Engine::GameObject> targetPoint, std::function<void()> onJumpComplete);
+    // Joins the player's carried pile, then credits one bill's worth.
+    Engine::Sequence CollectFromStockObject();
+    // Leaves the desk's pile for the player's carried pile, credits one bill's worth
+    // on arrival and raises OnJumpEnd (the carried-stack mode).
+    void Collect(CashboxMoneyPile* pile);
     void ForceCompleteJump();
 
     void Awake() override;
@@ -47,6 +55,8 @@ public:
 
 private:
     Engine::Sequence JumpTo(Engine::Vector3 target, Engine::Quaternion rotation, float height, Engine::Ref<CashboxMoneyPile> pile, bool removeOnLanding);
+    Engine::Sequence JumpToPoint(Engine::Ref<Engine::GameObject> targetPoint, std::function<void()> onJumpComplete);
+    Engine::Sequence JoinCarriedPile(bool raiseJumpEnd);
     bool canCollect_ = true;
     bool forceComplete_ = false;
     Engine::SequenceHandle jump_;

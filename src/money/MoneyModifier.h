@@ -15,6 +15,7 @@ public:
     // precision. Truncated toward zero; results beyond the int64 range saturate.
     static int64_t ModifyValue(int64_t rawValue);
 
+
     // The two rules with their inputs given (what ModifyValue reads from the game).
     static int64_t ModifyValueForLevel(int64_t rawValue, int level);
     static int64_t ModifyValueForMeta(int64_t rawValue, double priceIncreaseFactor);

@@ -3,6 +3,8 @@
 #include "frame/GameSettings.h"
 #include "platform/core/Log.h"
 #include "progression/PlayerProgressManager.h"
+#include "services/SoundSystem.h"
+#include "services/SoundType.h"
 
 namespace Brindlex::Gameplay {
 
@@ -19,6 +21,7 @@ void PlayerWallet::Add(int64_t value, float delay) {
     bool saturated = wallet_.Add(value);
     Save();
     publish(delay, saturated, true);
+    if (auto* sound = System::SoundSystem::Instance()) sound->PlaySound(System::SoundType::CollectMoney);
 }
 
 void PlayerWallet::Spend(int64_t value) {

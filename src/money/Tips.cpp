@@ -20,6 +20,7 @@
 #include "services/QuilloSFX.h"
 #include "services/RemoteConfigLoader.h"
 #include "services/Soundbank.h"
+#include "ui/MoneyFlySpawner.h"
 #include "store/IStoreProgress.h"
 
 namespace Brindlex::Gameplay {
@@ -162,10 +163,7 @@ void Tips::CollectBy(PlayerCharacter& player) {
         if (settings && settings->moneyFly) {
             // The HUD icons fly from the tip to the counter; the first one carries the money
             // and credits it when it arrives.
-            Engine::Ref<PlayerMoney> walletRef(wallet);
-            Engine::Tweens::DelayedCall(world(), flyDuration, [walletRef, worth] {
-                if (auto* w = walletRef.get()) w->AddMoney(worth, 0);
-            });
+            UI::MoneyFlySpawner::Spawn(world(), anchor ? anchor->transform().position() : transform().position(), worth);
         } else {
             wallet->AddMoney(worth, flyDuration);
         }

@@ -1,18 +1,68 @@
 #include "player/PlayerInventory.h"
 
-#include <algorithm>
+#include "progression/MetaLayerHooks.h"
 
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "frame/Level.h"
+#include "money/MoneyModifier.h"
 #include "platform/core/Log.h"
+#include "platform/render/MeshRenderer.h"
 #include "player/PlayerItemsStack.h"
+#include "progression/MetaLayerHooks.h"
+#include "progression/PlayerProgressManager.h"
 
 namespace Brindlex::Gameplay {
 
 BOUTIQUE_COMPONENT(PlayerInventory)
 
+namespace {
+using System::Progression::PlayerProgressManager;
+using System::Progression::UpgradeType;
+}
+
 void PlayerInventory::Awake() {
     SetNewCapacity(capacity);
     for (auto& b : bags)
         if (b) b->SetActive(false);
+}
+
+void PlayerInventory::Start() {
+    // The slots wear the store's own bag, like the bags on the racks and in the storage.
+    if (auto* level = Level::Instance(); level && !level->BagsMaterial().empty())
+        for (auto& b : bags)
+            if (b)
+                if (auto* r = b->GetComponentInChildren<Engine::MeshRenderer>(true)) r->texture = level->BagsMaterial();
+    ReadUpgradeCapacity();
+}
+
+void PlayerInventory::Update() {
+    auto* manager = PlayerProgressManager::Instance();
+    if (manager && manager->GetGradeOfUpgradeType(UpgradeType::PlayerBagsCapacity) != readGrade_) ReadUpgradeCapacity();
+}
+
+bool PlayerInventory::ReadUpgradeCapacity() {
+    auto* manager = PlayerProgressManager::Instance();
+    if (!manager) return false;
+    readGrade_ = manager->GetGradeOfUpgradeType(UpgradeType::PlayerBagsCapacity);
+    float value = 0;
+    try {
+        value = manager->GetGradeValue(UpgradeType::PlayerBagsCapacity);
+    } catch (const std::exception& e) {
+        Engine::Log::error("PlayerInventory '{}': no bag capacity at grade {} ({}); keeping {}", gameObject().name(), readGrade_, e.what(), capacity);
+        return false;
+    }
+    // A broken table must not leave the player unable to carry anything: keep what we have.
+    const int n = std::isfinite(value) && std::fabs(value) < 1e6f ? static_cast<int>(std::lround(value)) : 0;
+    if (n < 1) {
+        Engine::Log::error("PlayerInventory '{}': bag capacity {} at grade {} is not a count of bags; keeping {}", gameObject().name(), value,
+                           readGrade_, capacity);
+        return false;
+    }
+    SetNewCapacity(n);
+    return true;
 }
 
 int PlayerInventory::ItemsCount() const {
@@ -75,7 +125,8 @@ void PlayerInventory::RemoveItem() {
 }
 
 void PlayerInventory::RemoveBag(Engine::GameObject* bag) {
-    if (fashionItemPlaced) fashionItemPlaced();
+    // Experience for placed goods exists only with the map layer.
+    if (fashionItemPlaced && System::Progression::MetaLayerHooks::IsMetaOn()) fashionItemPlaced();
     if (bag) bag->SetActive(false);
     RefreshPose(true);
 }

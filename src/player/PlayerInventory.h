@@ -16,13 +16,16 @@ public:
     std::vector<Engine::Ref<Engine::GameObject>> bags;  // slots in fill order
     int oneHandBagsCount = 2;
     std::vector<Engine::Ref<Engine::GameObject>> flyingItems;
-    int capacity = 0;  // 0 or less: as many as there are slots (until the upgrade value is read)
+    // The editor value, used only where no saved progress exists (tools, tests);
+    // 0 or less: as many as there are slots. In a run the bag-capacity upgrade decides.
+    int capacity = 0;
 
     // Seams until the character hub lands: the animator's switches and the bill pile.
     std::function<void(bool)> switchStackState;
     std::function<void(bool)> switchUsedHandsCount;
     std::function<bool()> stackIsEmpty;
-    // One experience event per bag placed on a rack, when the meta layer is on.
+    // One experience event per bag placed on a rack, when the map layer is on (set by
+    // the experience handler when it exists).
     std::function<void()> fashionItemPlaced;
 
     int Capacity() const { return capacity; }
@@ -43,6 +46,9 @@ public:
     void RemoveFlyingItem(Engine::GameObject* item);
 
     void Awake() override;
+    void Start() override;
+    // Follows the bag-capacity grade when it changes (a purchase, a reset).
+    void Update() override;
 
     static void Fields(Engine::FieldList<PlayerInventory>& f) {
         f("bags", &PlayerInventory::bags)("oneHandBagsCount", &PlayerInventory::oneHandBagsCount)("capacity", &PlayerInventory::capacity);
@@ -50,6 +56,9 @@ public:
 
 private:
     void RefreshPose(bool pileDecides);
+    // Capacity := the upgrade's value at the saved grade, rounded; false without saved progress.
+    bool ReadUpgradeCapacity();
+    int readGrade_ = -1;  // the grade the capacity was last read at (-1: never)
     bool carryPose_ = false;
     bool twoHands_ = false;
 };

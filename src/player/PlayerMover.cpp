@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/tween/Tweens.h"
 #include "player/PlayerAnimator.h"
 #include "player/PlayerCharacter.h"
 #include "progression/PlayerProgressManager.h"
@@ -163,8 +164,10 @@ void PlayerMover::Update() {
 void PlayerMover::ReachCheck() {
     auto* settings = Settings::GameSettings::Instance();
     if (!settings) return;
-    // Buildable objects (pay into them while standing still) come with the
-    // build zones; until then everything in reach is an interactive object.
+    // Paying into a build zone in reach (the nearest one, only once the joystick is
+    // let go, with the build sound on the first frame) waits for the zones' own
+    // payment steps (BuildableObject has no Build()/BuildByMoney() yet); until then
+    // everything in reach is an interactive object.
     auto hits = Engine::Physics::OverlapSphere(transform().position(), settings->InteractionRadius(), interactiveLayer, true);
     for (auto* c : hits) {
         if (!c || !c->alive()) continue;
@@ -178,8 +181,9 @@ void PlayerMover::ActivateMobilityBonus(float speed, float duration) {
     mobilityBonusDuration = duration;
     if (auto* h = hoverboard.get()) h->SetActive(true);
     if (auto* visual = playerRoot.get()) {
-        Vector3 lp = visual->transform().localPosition();
-        visual->transform().setLocalPosition({lp.x, yOffsetForHoverboard, lp.z});
+        // The board lifts the character with a little overshoot rather than popping it up.
+        Engine::Tweens::Kill(visual->transform());
+        Engine::Tweens::LocalMoveY(visual->transform(), yOffsetForHoverboard, kHoverboardRaiseTime).SetEase(Engine::Ease::OutBack);
     }
     if (auto* pc = playerCharacter_.get())
         if (auto* anim = pc->AnimatorComponent()) anim->SwitchHoverboardState(true);
@@ -188,8 +192,9 @@ void PlayerMover::ActivateMobilityBonus(float speed, float duration) {
 void PlayerMover::DeactivateMobilityBonus() {
     isMobilityBonusActive = false;
     if (auto* visual = playerRoot.get()) {
-        Vector3 lp = visual->transform().localPosition();
-        visual->transform().setLocalPosition({lp.x, 0, lp.z});
+        Engine::Tweens::Kill(visual->transform());
+        // Down without the overshoot: the feet must not sink through the floor.
+        Engine::Tweens::LocalMoveY(visual->transform(), 0.0f, kHoverboardRaiseTime);
         visual->transform().setLocalRotation(Engine::Quaternion(1, 0, 0, 0));
     }
     if (auto* h = hoverboard.get()) {

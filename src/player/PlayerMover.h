@@ -19,6 +19,8 @@ namespace Brindlex::Gameplay::Player {
 
 class PlayerMover : public Engine::Component {
 public:
+    static constexpr float kHoverboardRaiseTime = 0.3f;  // seconds to step onto or off the board
+
     Engine::LayerMask interactiveLayer = Engine::kAllLayers;
     Engine::LayerMask walkableLayer = Engine::kAllLayers;
     Engine::Ref<Engine::GameObject> playerRoot;  // the visual root lifted and tilted on the hoverboard

@@ -144,16 +144,11 @@ void PlayerProgressManager::load() {
     migrateToMetaLayer();
 }
 
-bool PlayerProgressManager::MapModeOn() {
-    const auto& remote = RemoteConfigLoader::RemoteConfigSettings;
-    return remote.Meta || remote.MetaNoGoldBars || MetaLayerHooks::IsMetaOn();
-}
-
 void PlayerProgressManager::migrateToMetaLayer() {
     // Only a save written before the map existed is moved onto it, and only
     // once: the move saves the file with the map's members, so neither a plain
     // relaunch nor a later save ever goes through it again.
-    if (fromBeforeMap_ && MetaLayerHooks::IsUserNewToMeta() && !isFirstLaunch && !MapModeOn()) {
+    if (fromBeforeMap_ && MetaLayerHooks::IsUserNewToMeta() && !isFirstLaunch && !MetaLayerHooks::IsMetaOn()) {
         if (currentLevel_ < 1) {
             PlayerPrefsHolder::SetUnlockedAreasCountInLevel(0, kMaxAreas);
             Log::info("Spawn normally in level 1");

@@ -146,8 +146,6 @@ public:
     // "MM/dd/yyyy HH:mm:ss" of a local time in seconds since the epoch.
     static std::string FormatSaleTime(int64_t localSeconds);
 
-    // Map mode: the remote switch `Meta` or `MetaNoGoldBars` (or the map layer's own answer).
-    static bool MapModeOn();
 
 private:
     void load();

@@ -8,6 +8,7 @@
 #include "platform/core/PreferenceStore.h"
 #include "progression/MetaLayerHooks.h"
 #include "progression/PlayerPrefsHolder.h"
+#include "services/RemoteConfigLoader.h"
 
 using Brindlex::Gameplay::MoneyModifier;
 using Brindlex::System::PlayerPrefsHolder;
@@ -56,6 +57,25 @@ TEST(MoneyModifier, ReadsTheSavedLevelOrTheMapFactor) {
     MetaLayerHooks::isMetaOn = [] { return true; };
     MetaLayerHooks::priceIncreaseFactor = [] { return 2.5; };
     EXPECT_EQ(MoneyModifier::ModifyValue(5), 12);
+    MetaLayerHooks::Reset();
+    Engine::PreferenceStore::Set(nullptr);
+}
+
+TEST(MoneyModifier, EitherRemoteMapSwitchTurnsOnTheMapFactor) {
+    Engine::PreferenceStore::Set(std::make_shared<Engine::MemoryPreferenceStore>());
+    MetaLayerHooks::Reset();
+    PlayerPrefsHolder::SetIntKey(PlayerPrefsType::Level, 2);
+    MetaLayerHooks::priceIncreaseFactor = [] { return 2.5; };
+    auto& remote = Brindlex::System::RemoteConfigLoader::RemoteConfigSettings;
+    struct Case { bool meta, metaNoGoldBars; int64_t expected; };
+    for (const Case c : {Case{false, false, 500}, Case{true, false, 12}, Case{false, true, 12}, Case{true, true, 12}}) {
+        Brindlex::System::RemoteConfigLoader::Reset();
+        remote.Meta = c.meta;
+        remote.MetaNoGoldBars = c.metaNoGoldBars;
+        EXPECT_EQ(Brindlex::System::Progression::MetaLayerHooks::IsMetaOn(), c.meta || c.metaNoGoldBars);
+        EXPECT_EQ(MoneyModifier::ModifyValue(5), c.expected) << "Meta " << c.meta << ", MetaNoGoldBars " << c.metaNoGoldBars;
+    }
+    Brindlex::System::RemoteConfigLoader::Reset();
     MetaLayerHooks::Reset();
     Engine::PreferenceStore::Set(nullptr);
 }

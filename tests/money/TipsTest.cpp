@@ -245,6 +245,7 @@ TEST_F(TipsTest, TheWorthComesFromTheVipCashUpgradeUnlessARobberDroppedIt) {
         tip->amount = 1234;  // what a robber writes right after dropping it
         Step(1);
         EXPECT_EQ(tip->amount, c.expected) << "robber " << c.robber << " meta " << c.meta << " grade " << c.vipCash;
+        Brindlex::System::Progression::MetaLayerHooks::priceIncreaseFactor = nullptr;
     }
     Tips* tip = world->FindObjectOfType<Tips>();
     ASSERT_NE(tip, nullptr);

@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+#include "money/BillValue.h"
+#include "money/CashboxMoneyPile.h"
+#include "money/MoneyCollectable.h"
+#include "money/PlayerMoney.h"
+#include "platform/core/Log.h"
+#include "player/PlayerCharacter.h"
 #include "player/PlayerItemsStack.h"
 #include "player/StackItem.h"
 #include "../store/StoreFixture.h"
@@ -135,6 +141,38 @@ TEST_F(PlayerItemsStackTest, BillWhoseTargetVanishesDoesNotLockThePile) {
     world->Destroy(target);
     Step(3);
     EXPECT_FALSE(pile->IsLocked());
+}
+
+TEST_F(PlayerItemsStackTest, BillsTakenFromTheDeskOrAGeneratorJoinThePileAndAreCreditedOnArrival) {
+    Engine::ScopedLogCapture quiet;  // no progress manager: the wallet warns
+    auto* pile = MakePile(4);
+    auto* player = &pile->gameObject();
+    world->BeginBatch();
+    auto* wallet = player->AddComponent<Brindlex::Gameplay::PlayerMoney>();
+    player->AddComponent<Brindlex::Gameplay::PlayerCharacter>();
+    auto* desk = Make("Desk")->AddComponent<Brindlex::Gameplay::CashboxMoneyPile>();
+    auto* deskBill = Make("Desk Bill", nullptr, {2, 0, 0});
+    auto* fromDesk = deskBill->AddComponent<Brindlex::Gameplay::MoneyCollectable>();
+    auto* stockBill = Make("Stock Bill", nullptr, {-2, 0, 0});
+    auto* fromStock = stockBill->AddComponent<Brindlex::Gameplay::MoneyCollectable>();
+    world->EndBatch();
+    Step(1);
+    desk->moneyStack.emplace_back(deskBill);
+    int jumpEnds = 0;
+    fromDesk->OnJumpEnd += [&] { ++jumpEnds; };
+
+    fromDesk->Collect(desk);
+    fromStock->StartSequence(fromStock->CollectFromStockObject());
+    EXPECT_TRUE(desk->moneyStack.empty()) << "the desk lets go of the bill at once";
+    Step(5);  // 0.1 s of the 0.25 s jump
+    EXPECT_TRUE(pile->IsLocked());
+    EXPECT_EQ(wallet->Money(), 0) << "credited on arrival, not on departure";
+    Step(15);
+    EXPECT_FALSE(pile->IsLocked());
+    EXPECT_EQ(pile->StackItems().size(), 2u);
+    EXPECT_EQ(deskBill->transform().parent(), &pile->stackPivot->transform());
+    EXPECT_EQ(wallet->Money(), 2 * Brindlex::Gameplay::BillValue::Current());
+    EXPECT_EQ(jumpEnds, 1) << "only the desk's bill reports the end of its jump";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // floor edges and the reach check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "../store/MemoryStoreProgress.h"
@@ -196,6 +197,79 @@ TEST_F(PlayerMoverTest, ARackInReachHearsThePlayerEveryFrame) {
     player->transform().setPosition({1.9f, 0, 0});
     Step(20);
     EXPECT_NEAR(label->transform().localScale().x, 1.0f, 1e-3f) << "in reach: the rack shows its label";
+}
+
+// A solid obstacle standing on the floor, like a rack or the bench.
+Engine::GameObject* MakeObstacle(Engine::World& world, Engine::Vector3 at, Engine::Vector3 size, float yawDegrees = 0) {
+    world.BeginBatch();
+    auto* g = world.CreateGameObject("Obstacle");
+    g->transform().setPosition(at);
+    g->transform().setRotation(Engine::Math::euler({0, yawDegrees, 0}));
+    auto* box = g->AddComponent<Engine::BoxCollider>();
+    box->size = size;
+    box->center = {0, size.y / 2, 0};
+    world.EndBatch();
+    return g;
+}
+
+TEST_F(PlayerMoverTest, PushingAtAnObstacleSlidesAlongItInsteadOfSticking) {
+    // Each case: an obstacle, where the player starts, the stick, and where the
+    // player must get to in two seconds (past the obstacle or along its face).
+    struct Case {
+        const char* what;
+        Engine::Vector3 at, size;
+        float yaw;
+        Engine::Vector3 start;
+        Engine::Vector2 stick;
+        float minZ;
+    };
+    const Case cases[] = {
+        {"diagonally into a long face", {1.5f, 0, 0}, {0.8f, 1.4f, 6}, 0, {0, 0, -2}, {0.7071f, 0.7071f}, 1.5f},
+        {"nearly head-on into a long face", {1.5f, 0, 0}, {0.8f, 1.4f, 6}, 0, {0, 0, -2}, {0.95f, 0.31f}, -0.5f},
+        {"along a face, brushing it", {1.5f, 0, 0}, {0.8f, 1.4f, 6}, 0, {1.5f - 0.4f - 0.3f, 0, -4}, {0.05f, 1}, 3.0f},
+        {"into a turned rack's corner", {1.2f, 0, 0}, {2, 1.4f, 0.8f}, 30, {-1, 0, -2.5f}, {0.45f, 0.89f}, 2.0f},
+        {"into the corner of a bench", {0.3f, 0, 1}, {0.6f, 0.5f, 1.4f}, 0, {-0.15f, 0, -2}, {0, 1}, 2.5f},
+    };
+    for (const Case& c : cases) {
+        auto* obstacle = MakeObstacle(*world, c.at, c.size, c.yaw);
+        player->transform().setPosition(c.start);
+        Step(2);
+        input->SetStick(c.stick);
+        Step(100);  // two seconds
+        EXPECT_GE(Position().z, c.minZ) << c.what << ": stuck at " << Position().x << ", " << Position().z;
+        input->SetStick({0, 0});
+        Step(2);
+        world->Destroy(obstacle);
+        Step(1);
+    }
+}
+
+TEST_F(PlayerMoverTest, TheHoverboardLiftsTheCharacterWithAnOvershootAndLowersItSmoothly) {
+    auto* body = world->CreateGameObject("Body", &player->transform());
+    mover->playerRoot = Engine::Ref<Engine::GameObject>(body);
+    mover->yOffsetForHoverboard = 0.4f;
+    mover->ActivateMobilityBonus(9, 1.0f);
+    float highest = 0;
+    float at005 = -1;
+    for (int i = 1; i <= 15; ++i) {  // 0.3 s
+        Step(1);
+        const float y = body->transform().localPosition().y;
+        highest = std::max(highest, y);
+        if (i == 2) at005 = y;
+        if (i == 1) EXPECT_LT(y, 0.4f) << "no jump onto the board";
+    }
+    EXPECT_GT(at005, 0.0f);
+    EXPECT_GT(highest, 0.4f + 1e-3f) << "the OutBack ease overshoots before it settles";
+    EXPECT_NEAR(body->transform().localPosition().y, 0.4f, 1e-3f);
+    Step(40);  // the bonus ends at 1 s
+    EXPECT_FALSE(mover->isMobilityBonusActive);
+    const float justOff = body->transform().localPosition().y;
+    EXPECT_GT(justOff, 0.05f) << "lowered, not dropped";
+    for (int i = 0; i < 15; ++i) {
+        Step(1);
+        EXPECT_GE(body->transform().localPosition().y, -1e-4f) << "never below the floor";
+    }
+    EXPECT_NEAR(body->transform().localPosition().y, 0.0f, 1e-3f);
 }
 
 } // namespace
