@@ -84,7 +84,12 @@ void UpgradeButton::Awake() {
         hidden = true;
         SetActive(rootButton, false);
     }
-    awake_ = true;
+    // The roller row belongs to the roller feature: gone where it is switched off. Where it
+    // is on, the roller tutorial decides when the row opens up (not built yet: it shows).
+    if (type == UpgradeType::RollerSpeed && !Remote().rollerMobility) {
+        hidden = true;
+        SetActive(rootButton, false);
+    }
 }
 
 void UpgradeButton::Start() { Refresh(); }
@@ -149,7 +154,7 @@ bool UpgradeButton::CanBuyByGold() const {
 }
 
 void UpgradeButton::SetCost() {
-    if (hidden && type == UpgradeType::TeleportCooldown) return;
+    if (hidden && (type == UpgradeType::TeleportCooldown || type == UpgradeType::RollerSpeed)) return;
     Engine::GameObject* buyButton = buttonComponent ? &buttonComponent->gameObject() : nullptr;
     // An assistant row beyond the catalogue's prices has nothing to sell: the row goes,
     // rather than showing a check mark for an assistant that was never hired.

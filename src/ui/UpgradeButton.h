@@ -99,7 +99,6 @@ private:
     std::string moneySprite_;
     Engine::Color moneyIconColor_{1, 1, 1, 1};
     Engine::EventToken clickToken_ = 0;
-    bool awake_ = false;
 };
 
 } // namespace Brindlex::UI
