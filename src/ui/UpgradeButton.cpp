@@ -240,9 +240,11 @@ void UpgradeButton::Refresh() {
     if (auto* t = priceText.get()) t->gameObject().SetActive(!(isRV && !forcedRV));
     SetActive(rvIcon, isRV);
     SetActive(shineIcon, forcedRV ? CanBuy() : isRV);
-    const int grade = CurrentGrade();
+    const int total = TotalGrades();
+    // A grade a damaged file put past the ladder's top shows as the top.
+    const int grade = total > 0 ? std::min(CurrentGrade(), total) : CurrentGrade();
     if (auto* t = gradeText.get()) t->SetText(std::to_string(grade));
-    ShowPips(grade, TotalGrades());
+    ShowPips(grade, total);
 }
 
 void UpgradeButton::SetPriceAvailability() {
