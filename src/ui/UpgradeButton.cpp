@@ -141,14 +141,16 @@ int UpgradeButton::TotalGrades() const {
     }
 }
 
+bool UpgradeButton::Offered() const { return !hidden && !(rootButton && !rootButton->activeSelf()); }
+
 bool UpgradeButton::CanBuy() const {
-    if (upgradeIsMaxed || hidden || OfflineEarningsOff()) return false;
+    if (upgradeIsMaxed || !Offered() || OfflineEarningsOff()) return false;
     if (isRV && !forcedRV) return true;
     return MakePurchase().Balance(CURRENCY_TYPE::NORMAL_CURRENCY) >= price;
 }
 
 bool UpgradeButton::CanBuyByGold() const {
-    if (upgradeIsMaxed || hidden || OfflineEarningsOff()) return false;
+    if (upgradeIsMaxed || !Offered() || OfflineEarningsOff()) return false;
     if (isRV) return true;
     return MakePurchase().Balance(CURRENCY_TYPE::HARD_CURRENCY) >= price;
 }
@@ -162,12 +164,15 @@ void UpgradeButton::SetCost() {
         auto* m = PlayerProgressManager::Instance();
         const auto* table = m ? m->LevelUpgrades() : nullptr;
         const bool priced = table && assistantGradeIndex >= 1 && assistantGradeIndex <= table->TotalAssistantsGrades();
-        hidden = !priced;
-        SetActive(rootButton, priced);
         if (!priced) {
+            hidden = true;
+            SetActive(rootButton, false);
             upgradeIsMaxed = true;
             return;
         }
+        // Shown again only if it was this rule that hid it (its menu may hide it too).
+        if (hidden) SetActive(rootButton, true);
+        hidden = false;
     }
 
     quote_ = MakePurchase().Query();

@@ -67,6 +67,8 @@ public:
 
     UpgradeType Type() const { return type; }
     bool CanBuy() const;
+    // The row is on offer: not hidden by a rule here nor by its menu.
+    bool Offered() const;
     bool CanBuyByGold() const;
     // The grade shown (the generator's for stock types, 0/1 for a single purchase).
     int CurrentGrade() const;

@@ -20,6 +20,7 @@
 #include "platform/sdk/FakePelmoraBackend.h"
 #include "platform/sdk/Pelmora.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerInventory.h"
@@ -449,6 +450,7 @@ TEST(UpgradeMenus, ABuyRefreshesEveryRowAndTheTabSigns) {
 
 TEST(UpgradeMenus, AStationOpensItsMenuAndClosingGivesThePlayerBack) {
     MenuWorld w;
+    auto* events = w.world().CreateGameObject("EventSystem")->AddComponent<Engine::EventSystem>();
     auto* go = w.world().CreateGameObject("Staff Station");
     auto* station = go->AddComponent<Gameplay::UpgradesShop>();
     station->upgradesMenuPrefab = Engine::SceneLoader::GetTemplate(w.world(), "UpgradesMenu");
@@ -464,6 +466,7 @@ TEST(UpgradeMenus, AStationOpensItsMenuAndClosingGivesThePlayerBack) {
         EXPECT_FALSE(w.mover->CanMove());
         EXPECT_TRUE(menu->canvasGroup->interactable) << "usable once it has popped in";
         EXPECT_EQ(menu->GetClosestShopToPlayer(), station);
+        EXPECT_GT(events->pixelDragThreshold, Engine::EventSystem::kDefaultDragThreshold) << "a scroll must not press a row";
         for (auto& tab : menu->buttons)
             for (auto& b : tab) {
                 ASSERT_TRUE(b);
@@ -474,5 +477,41 @@ TEST(UpgradeMenus, AStationOpensItsMenuAndClosingGivesThePlayerBack) {
         w.Seconds(0.3f);
         EXPECT_FALSE(UI::UpgradesMenu::Instance()) << "a closed menu is gone";
         EXPECT_TRUE(w.mover->CanMove());
+        EXPECT_EQ(events->pixelDragThreshold, Engine::EventSystem::kDefaultDragThreshold);
+    }
+}
+
+// In the map mode the staff tab gains a fourth, VIP assistant; without gold bars
+// it is taken out again and the frame keeps its size.
+TEST(UpgradeMenus, TheMapModeAddsTheVipAssistantRow) {
+    struct Case {
+        bool meta, noGoldBars;
+        bool rowShown;
+    };
+    for (const Case c : {Case{true, false, true}, Case{false, true, false}, Case{false, false, false}}) {
+        SCOPED_TRACE(std::string(c.meta ? "Meta" : "") + (c.noGoldBars ? "MetaNoGoldBars" : ""));
+        MenuWorld w;
+        auto table = Catalogue();
+        table.assistantsPrice.push_back(5000);
+        w.m->SetLevelUpgrades(std::make_shared<Settings::LevelUpgrades>(table));
+        System::RemoteConfigLoader::RemoteConfigSettings.Meta = c.meta;
+        System::RemoteConfigLoader::RemoteConfigSettings.MetaNoGoldBars = c.noGoldBars;
+        auto* go = w.world().CreateGameObject("Staff Station");
+        auto* station = go->AddComponent<Gameplay::UpgradesShop>();
+        station->upgradesMenuPrefab = Engine::SceneLoader::GetTemplate(w.world(), "UpgradesMenu");
+        const float frameHeight = station->upgradesMenuPrefab.get()->transform().Find("Panel")->gameObject().GetComponent<Engine::RectTransform>()->sizeDelta.y;
+        station->OpenMenu();
+        w.Seconds(0.3f);
+        auto* menu = UI::UpgradesMenu::Instance();
+        ASSERT_TRUE(menu);
+        UpgradeButton* vip = nullptr;
+        for (auto* b : menu->gameObject().GetComponentsInChildren<UpgradeButton>(true))
+            if (b->Type() == UpgradeType::Assistants && b->assistantGradeIndex == UI::UpgradesMenu::kVipAssistantGrade) vip = b;
+        ASSERT_EQ(vip != nullptr, c.meta || c.noGoldBars);
+        if (vip) {
+            EXPECT_EQ(vip->gameObject().activeSelf(), c.rowShown) << "(its tab is not the open one)";
+            EXPECT_EQ(vip->transform().Find("Info/Upgrade Name")->gameObject().GetComponent<Engine::Text>()->text, "VIP ASSISTANT");
+        }
+        EXPECT_FLOAT_EQ(menu->menuRectTransform->sizeDelta.y, frameHeight + (c.rowShown ? UI::UpgradesMenu::kVipRowHeight : 0));
     }
 }
