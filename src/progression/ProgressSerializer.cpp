@@ -5,11 +5,11 @@
 #include <limits>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <iterator>
 
 #include "platform/core/Numbers.h"
+#include "platform/core/Registry.h"
 
 namespace Brindlex::System::Progression {
 
