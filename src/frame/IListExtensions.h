@@ -1,6 +1,7 @@
 #pragma once
 // In-place shuffle: for each index i from 0 to count - 2, pick j uniformly in
 // [i, count) and swap the elements at i and j.
+#include <cstddef>
 #include <utility>
 #include <vector>
 

@@ -15,6 +15,7 @@
 
 #include "platform/core/BoundedJson.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/Registry.h"
 
 namespace Brindlex::System::Progression {
 

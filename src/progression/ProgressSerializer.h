@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Registry.h"
+#include "platform/core/Json.h"
 #include "progression/PlayerProgress.h"
 #include "progression/ProgressFormatError.h"
 

@@ -12,7 +12,9 @@
 // those files (every problem logged with file, object and field; defaults kept),
 // copying for Instantiate (references into the copied tree re-pointed), and
 // writing back to JSON.
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,13 +26,12 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 namespace Engine {
-
-using Json = nlohmann::ordered_json;
 
 // Old object -> its copy, for re-pointing references while instantiating.
 struct RefRemap {
@@ -225,78 +226,79 @@ template <class T> TypeInfo Registry::buildInfo(std::string name) {
 
 // ---- codecs --------------------------------------------------------------------------
 
+// Readers and writers of the fixed field types are ordinary functions (Registry.cpp):
+// the codec template only picks one, so a file registering a component does not
+// compile JSON reading code again for every scalar type it declares.
+namespace FieldIo {
+bool readBool(const Json& v, bool& out, LoadContext& ctx, const std::string& field);
+// An integer within [min, max]; the bounds are the field type's limits as int64.
+bool readInteger(const Json& v, int64_t min, int64_t max, int64_t& out, LoadContext& ctx, const std::string& field);
+bool readNumber(const Json& v, double& out, LoadContext& ctx, const std::string& field);
+bool readString(const Json& v, std::string& out, LoadContext& ctx, const std::string& field);
+// An enum given as an integer, or as a name `lookup` knows (no lookup: integers only).
+bool readEnum(const Json& v, int64_t& out, const std::function<bool(const std::string&, int64_t&)>* lookup, LoadContext& ctx,
+              const std::string& field);
+// Exactly n numbers; `out` is left alone unless all of them are.
+bool readFloats(const Json& v, int n, float* out, LoadContext& ctx, const std::string& field);
+bool readQuaternion(const Json& v, Quaternion& out, LoadContext& ctx, const std::string& field);
+bool readColor(const Json& v, Color& out, LoadContext& ctx, const std::string& field);
+bool readPrefab(const Json& v, Prefab& out, LoadContext& ctx, const std::string& field);
+bool fail(const Json& v, const std::string& expected, LoadContext& ctx, const std::string& field);
+
+Json writeBool(bool v);
+Json writeInteger(int64_t v);
+Json writeUnsigned(uint64_t v);
+Json writeNumber(double v);
+Json writeString(const std::string& v);
+Json writeFloats(const float* v, int n);
+Json writeQuaternion(const Quaternion& v);
+Json writeColor(const Color& v);
+Json writePrefab(const Prefab& v);
+} // namespace FieldIo
+
 template <class T> struct FieldCodec {
     static bool read(const Json& v, T& out, LoadContext& ctx, const std::string& field) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (!v.is_boolean()) return fail(v, "a boolean", ctx, field);
-            out = v.get<bool>();
+            return FieldIo::readBool(v, out, ctx, field);
         } else if constexpr (std::is_integral_v<T>) {
-            if (v.is_number_integer()) {
-                auto x = v.get<int64_t>();
-                if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-                    return fail(v, "an integer in range", ctx, field);
-                if (x < static_cast<int64_t>(std::numeric_limits<T>::min()) || x > static_cast<int64_t>(std::numeric_limits<T>::max()))
-                    return fail(v, "an integer in range", ctx, field);
-                out = static_cast<T>(x);
-            } else {
-                return fail(v, "an integer", ctx, field);
-            }
-        } else if constexpr (std::is_floating_point_v<T>) {
-            if (!v.is_number()) return fail(v, "a number", ctx, field);
-            out = static_cast<T>(v.get<double>());
-        } else if constexpr (std::is_same_v<T, std::string>) {
-            if (!v.is_string()) return fail(v, "a string", ctx, field);
-            out = v.get<std::string>();
-        } else if constexpr (std::is_enum_v<T>) {
-            if (v.is_number_integer()) {
-                out = static_cast<T>(v.get<int64_t>());
-            } else if (v.is_string()) {
-                auto* names = EnumNames<T>::get();
-                if (!names) return fail(v, "an integer", ctx, field);
-                for (auto& [n, e] : *names)
-                    if (n == v.get<std::string>()) { out = e; return true; }
-                ctx.error(field, "unknown value \"" + v.get<std::string>() + "\"");
+            int64_t x = 0;
+            if (!FieldIo::readInteger(v, static_cast<int64_t>(std::numeric_limits<T>::min()),
+                                      static_cast<int64_t>(std::numeric_limits<T>::max()), x, ctx, field))
                 return false;
+            out = static_cast<T>(x);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            double x = 0;
+            if (!FieldIo::readNumber(v, x, ctx, field)) return false;
+            out = static_cast<T>(x);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return FieldIo::readString(v, out, ctx, field);
+        } else if constexpr (std::is_enum_v<T>) {
+            int64_t x = 0;
+            bool ok;
+            if (auto* names = EnumNames<T>::get()) {
+                const std::function<bool(const std::string&, int64_t&)> lookup = [names](const std::string& n, int64_t& e) {
+                    for (auto& [name, value] : *names)
+                        if (name == n) { e = static_cast<int64_t>(value); return true; }
+                    return false;
+                };
+                ok = FieldIo::readEnum(v, x, &lookup, ctx, field);
             } else {
-                return fail(v, "an enum name or integer", ctx, field);
+                ok = FieldIo::readEnum(v, x, nullptr, ctx, field);
             }
+            if (!ok) return false;
+            out = static_cast<T>(x);
         } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> || std::is_same_v<T, Vector4>) {
-            constexpr int n = T::length();
-            if (!v.is_array() || static_cast<int>(v.size()) != n) return fail(v, "an array of " + std::to_string(n) + " numbers", ctx, field);
-            T tmp{};
-            for (int i = 0; i < n; ++i) {
-                if (!v[static_cast<size_t>(i)].is_number()) return fail(v, "numbers", ctx, field);
-                tmp[i] = v[static_cast<size_t>(i)].template get<float>();
-            }
-            out = tmp;
+            return FieldIo::readFloats(v, T::length(), &out[0], ctx, field);
         } else if constexpr (std::is_same_v<T, Quaternion>) {
-            Vector3 e;
-            if (!FieldCodec<Vector3>::read(v, e, ctx, field)) return false;
-            out = Math::euler(e);
+            return FieldIo::readQuaternion(v, out, ctx, field);
         } else if constexpr (std::is_same_v<T, Color>) {
-            if (v.is_string()) {
-                std::string s = v.get<std::string>();
-                if (!s.empty() && s[0] == '#') s.erase(0, 1);
-                if (s.size() != 6 && s.size() != 8) return fail(v, "a colour \"#rrggbb\"", ctx, field);
-                unsigned long x = std::strtoul(s.c_str(), nullptr, 16);
-                out = s.size() == 6 ? Color::fromHex(static_cast<unsigned>(x)) : Color::fromHex(static_cast<unsigned>(x >> 8), (x & 255) / 255.0f);
-            } else {
-                if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return fail(v, "a colour", ctx, field);
-                for (auto& c : v)
-                    if (!c.is_number()) return fail(v, "a colour", ctx, field);
-                out = Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f);
-            }
+            return FieldIo::readColor(v, out, ctx, field);
         } else if constexpr (std::is_same_v<T, Prefab>) {
-            if (v.is_null()) { out = {}; return true; }
-            if (!v.is_string()) return fail(v, "a template name", ctx, field);
-            if (!ctx.resolvePrefab) { ctx.error(field, "templates cannot be referenced here"); return false; }
-            Prefab p = ctx.resolvePrefab(v.get<std::string>());
-            if (!p) { ctx.error(field, "no template \"" + v.get<std::string>() + "\""); return false; }
-            out = p;
+            return FieldIo::readPrefab(v, out, ctx, field);
         } else if constexpr (IsRef<T>::value) {
             using Target = typename IsRef<T>::type;
             if (v.is_null()) { out = {}; return true; }
-            if (!v.is_string()) return fail(v, "a path to an object", ctx, field);
+            if (!v.is_string()) return FieldIo::fail(v, "a path to an object", ctx, field);
             std::string path = v.get<std::string>();
             // References resolve once the whole file is built.
             T* slot = &out;
@@ -321,13 +323,13 @@ template <class T> struct FieldCodec {
             });
         } else if constexpr (IsVector<T>::value) {
             using E = typename IsVector<T>::type;
-            if (!v.is_array()) return fail(v, "an array", ctx, field);
+            if (!v.is_array()) return FieldIo::fail(v, "an array", ctx, field);
             T tmp(v.size());
             for (size_t i = 0; i < v.size(); ++i) FieldCodec<E>::read(v[i], tmp[i], ctx, field + "[" + std::to_string(i) + "]");
             // Moving keeps the element storage, so deferred reference fix-ups stay valid.
             out = std::move(tmp);
         } else if constexpr (HasFields<T>) {
-            if (!v.is_object()) return fail(v, "an object", ctx, field);
+            if (!v.is_object()) return FieldIo::fail(v, "an object", ctx, field);
             Registry::readFields(Registry::typeOf<T>(), &out, v, ctx);
         } else {
             static_assert(sizeof(T) == 0, "no codec for this field type");
@@ -353,25 +355,31 @@ template <class T> struct FieldCodec {
     }
 
     static Json write(const T& v) {
-        if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
-            return Json(v);
+        if constexpr (std::is_same_v<T, bool>) {
+            return FieldIo::writeBool(v);
+        } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+            return FieldIo::writeInteger(v);
+        } else if constexpr (std::is_integral_v<T>) {
+            return FieldIo::writeUnsigned(v);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            return FieldIo::writeNumber(v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return FieldIo::writeString(v);
         } else if constexpr (std::is_enum_v<T>) {
-            return Json(static_cast<int64_t>(v));
+            return FieldIo::writeInteger(static_cast<int64_t>(v));
         } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> || std::is_same_v<T, Vector4>) {
-            Json a = Json::array();
-            for (int i = 0; i < T::length(); ++i) a.push_back(v[i]);
-            return a;
+            return FieldIo::writeFloats(&v[0], T::length());
         } else if constexpr (std::is_same_v<T, Quaternion>) {
-            return FieldCodec<Vector3>::write(Math::eulerAngles(v));
+            return FieldIo::writeQuaternion(v);
         } else if constexpr (std::is_same_v<T, Color>) {
-            return Json::array({v.r, v.g, v.b, v.a});
+            return FieldIo::writeColor(v);
         } else if constexpr (std::is_same_v<T, Prefab>) {
-            return v.name.empty() ? Json() : Json(v.name);
+            return FieldIo::writePrefab(v);
         } else if constexpr (IsRef<T>::value) {
             auto* p = v.get();
             if (!p) return Json();
-            if constexpr (std::is_same_v<typename IsRef<T>::type, GameObject>) return Json(p->name());
-            else return Json(p->gameObject().name());
+            if constexpr (std::is_same_v<typename IsRef<T>::type, GameObject>) return FieldIo::writeString(p->name());
+            else return FieldIo::writeString(p->gameObject().name());
         } else if constexpr (IsVector<T>::value) {
             Json a = Json::array();
             for (auto& e : v) a.push_back(FieldCodec<typename IsVector<T>::type>::write(e));
@@ -381,12 +389,6 @@ template <class T> struct FieldCodec {
         } else {
             return Json();
         }
-    }
-
-private:
-    static bool fail(const Json& v, const std::string& expected, LoadContext& ctx, const std::string& field) {
-        ctx.error(field, "expected " + expected + ", found " + jsonKindName(v));
-        return false;
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Shaped, line-broken text in visual order, ready to be drawn. Units are the
 // text's own (font size = em); y grows upwards, each line's baseline at y = 0.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
