@@ -125,6 +125,7 @@ void Assistant::GiveUpSpot() {
 }
 
 void Assistant::OnDestroy() {
+    // Whatever removes an assistant, its spot and its place on the books must not outlive it.
     if (auto* storage = storageRef.get()) storage->AssistantFreePlace(*this);
     if (auto* controller = AssistantsController::Instance()) controller->RemoveRewardedAssistant(this);
 }
