@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "characters/AssistantsController.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Sequence.h"
 #include "progression/MetaLayerHooks.h"
@@ -21,7 +22,11 @@ void Level::Awake() {
     if (!levelUpgrades.empty()) upgrades_ = Settings::LevelUpgrades::Load(levelUpgrades);
     // Handed over at once: the store's objects may price their upgrades as they start.
     HandUpgradesToProgress();
-    // The assistants' controller (added here when the scene lacks one) comes with the assistants.
+    // The assistants' dispatcher lives with the store; a scene need not place one. One
+    // placed elsewhere counts: a second would be a duplicate singleton, which takes its
+    // object (this level) down with it.
+    if (!GetComponent<AssistantsController>() && !AssistantsController::Instance())
+        gameObject().AddComponent<AssistantsController>();
 }
 
 void Level::Start() {

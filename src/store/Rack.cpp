@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "characters/Assistant.h"
 #include "frame/GameSettings.h"
 #include "frame/GameState.h"
 #include "frame/Level.h"
@@ -259,6 +260,29 @@ Engine::Sequence Rack::Replenish() {
     }
     isReplenishing_ = false;
     isBusy_ = false;
+}
+
+Engine::Sequence Rack::AssistantReplenish(Engine::Ref<Assistant> assistant) {
+    isReplenishing_ = true;
+    co_await Engine::WaitWhile{[this] { return isBusy_; }};
+    ShowLabel();
+    isBusy_ = true;
+    const int q = assistant ? std::clamp(assistant->ItemsCount(), 0, std::max(0, Shortage())) : 0;
+    for (int i = 0; i < q; ++i) {
+        Engine::GameObject* slot = NextFreeSlot();
+        Engine::GameObject* bag = assistant ? assistant->LastActiveBag() : nullptr;
+        if (slot && bag) {
+            CreateBag(*bag, *slot);
+            bag->SetActive(false);
+        }
+        co_await Engine::WaitForSeconds{kBagInterval};
+    }
+    isReplenishing_ = false;
+    isBusy_ = false;
+}
+
+Engine::SequenceHandle Rack::StartAssistantReplenish(Assistant& assistant) {
+    return StartSequence(AssistantReplenish(Engine::Ref<Assistant>(&assistant)));
 }
 
 Engine::Sequence Rack::TakeItems(std::vector<Engine::Ref<Engine::GameObject>> bagsToFill) {

@@ -16,6 +16,7 @@ namespace Engine { class WorldLabel; }
 
 namespace Brindlex::Gameplay {
 
+class Assistant;
 class Customer;
 class PlayerInventory;
 
@@ -62,6 +63,12 @@ public:
     // --- operations ---
     void PerformPlayerActionWhenReached() override;
     Engine::Sequence Replenish();
+    // An assistant's restock: once nothing else moves goods here, min(bags in its
+    // hands, Shortage) bags fly from its hands onto the rack, 0.08 s apart. Run it on
+    // the rack (StartAssistantReplenish), so an assistant that goes away mid-restock
+    // cannot leave the rack busy.
+    Engine::Sequence AssistantReplenish(Engine::Ref<Assistant> assistant);
+    Engine::SequenceHandle StartAssistantReplenish(Assistant& assistant);
     // The claiming shopper takes one good into each of `bagsToFill` (its hidden bag slots);
     // it stops early when the rack runs out.
     Engine::Sequence TakeItems(std::vector<Engine::Ref<Engine::GameObject>> bagsToFill);

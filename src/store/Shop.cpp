@@ -20,7 +20,7 @@ namespace Brindlex::Gameplay {
 void Shop::Fields(Engine::FieldList<Shop>& f) {
     Singleton<Shop>::Fields(f);
     f("entry", &Shop::entry)("spawnPoints", &Shop::spawnPoints)("bottomSpawnSpot", &Shop::bottomSpawnSpot)(
-        "nextLevelBuildableObject", &Shop::nextLevelBuildableObject);
+        "nextLevelBuildableObject", &Shop::nextLevelBuildableObject)("assistantPrefab", &Shop::assistantPrefab);
 }
 
 BOUTIQUE_COMPONENT(Shop)

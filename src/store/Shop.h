@@ -25,6 +25,9 @@ public:
     int customersInShopCount = 0;
     std::vector<Engine::Ref<Rack>> racks;
     Engine::Ref<BuildableObject> nextLevelBuildableObject;
+    Engine::Prefab assistantPrefab;  // the hired assistant's template
+
+    const Engine::Prefab& AssistantPrefab() const { return assistantPrefab; }
 
     // Seam until remote settings land: the `newOnboarding` switch (gates the rack save).
     std::function<bool()> newOnboarding;

@@ -1,7 +1,10 @@
 #include "store/Storage.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "characters/Assistant.h"
+#include "characters/AssistantsController.h"
 #include "frame/Level.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -54,6 +57,7 @@ void Storage::Start() {
     }
     if (auto* progress = StoreProgressOf(world()))
         SetStats(progress->GetGradeValue(System::Progression::UpgradeType::BagsTakeTime));
+    if (auto* assistants = AssistantsController::Instance()) assistants->StorageEnabled(this);
 }
 
 PlayerInventory* Storage::Inventory() {
@@ -157,6 +161,57 @@ void Storage::HandOutBag(PlayerInventory& inv) {
     currentPitch += pitchIncreaseRate;
     Engine::Haptics::MediumImpact();
     if (inv.IsFull()) InterstitialOnTrigger::Request();
+}
+
+std::vector<Assistant*> Storage::AssistantsOnSpots() const {
+    std::vector<Assistant*> live;
+    for (auto& a : assistantsOnSpots_)
+        if (a) live.push_back(a.get());
+    return live;
+}
+
+void Storage::TakePlaceByAssistant(Assistant& assistant) {
+    std::erase_if(assistantsOnSpots_, [](auto& a) { return !a; });
+    for (auto& a : assistantsOnSpots_)
+        if (a.get() == &assistant) return;
+    assistantsOnSpots_.emplace_back(&assistant);
+}
+
+void Storage::AssistantFreePlace(Assistant& assistant) {
+    // By address as well: an assistant being destroyed already reads absent through its handle.
+    std::erase_if(assistantsOnSpots_, [&](auto& a) { return !a || a.raw() == &assistant; });
+}
+
+Engine::GameObject* Storage::GetAvailableAssistantSpot() const {
+    for (auto& spot : assistantsSpots) {
+        if (!spot) continue;
+        const bool held = std::any_of(assistantsOnSpots_.begin(), assistantsOnSpots_.end(),
+                                      [&](auto& a) { return a && a->TakenSpot.get() == spot.get(); });
+        if (!held) return spot.get();
+    }
+    return nullptr;
+}
+
+bool Storage::SpawnItemForAssistant(Assistant& assistant) {
+    Engine::GameObject* bag = assistant.FirstInactiveBag();
+    Engine::Transform* hand = bag ? bag->transform().parent() : nullptr;
+    if (!bag || !hand) return false;
+    const Engine::Vector3 localPosition = bag->transform().localPosition();
+    const Engine::Vector3 localEuler = bag->transform().localEulerAngles();
+    const Engine::Vector3 localScale = bag->transform().localScale();
+    bag->SetActive(true);
+    // Out of the hand for the flight, so the bag does not follow the walking assistant
+    // from the first frame; the jump puts it back at its own place in the hand.
+    Engine::Transform* levelRoot = Level::Instance() ? &Level::Instance()->transform() : nullptr;
+    bag->transform().SetParent(levelRoot, true);
+    bag->transform().setPosition(itemSpawnPoint ? itemSpawnPoint->transform().position() : transform().position());
+    auto* fly = bag->AddComponent<FlyObject>();
+    Engine::Ref<Engine::GameObject> bagRef(bag);
+    fly->OnJumpComplete += [bagRef, localScale] {
+        if (bagRef) bagRef->transform().setLocalScale(localScale);
+    };
+    fly->StartJump(Engine::Ref<Engine::GameObject>(&hand->gameObject()), localPosition, localEuler);
+    return true;
 }
 
 } // namespace Brindlex::Gameplay

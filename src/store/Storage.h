@@ -13,6 +13,7 @@ namespace Engine { class MeshRenderer; class WorldLabel; }
 
 namespace Brindlex::Gameplay {
 
+class Assistant;
 class PlayerInventory;
 
 class Storage : public Engine::Component {
@@ -43,6 +44,17 @@ public:
     const std::string& labelText() const { return labelText_; }
     const std::vector<Engine::Ref<Engine::GameObject>>& AssistantsSpots() const { return assistantsSpots; }
 
+    // --- assistants ---
+    // The assistants holding a spot here, in the order they claimed one.
+    std::vector<Assistant*> AssistantsOnSpots() const;
+    // One bag for an assistant: its first hidden bag shows and jumps from the spawn
+    // point back into its hand. False when its hands are already full.
+    bool SpawnItemForAssistant(Assistant& assistant);
+    void TakePlaceByAssistant(Assistant& assistant);
+    void AssistantFreePlace(Assistant& assistant);
+    // The first spot, in authored order, that no assistant here holds; null when all are held.
+    Engine::GameObject* GetAvailableAssistantSpot() const;
+
     // The zone is a trigger collider on the storage's own object; the player is
     // whatever carries a PlayerCharacter (on the collider's object or above it).
     void OnTriggerEnter(Engine::Collider& other) override;
@@ -68,6 +80,7 @@ private:
     float fill_ = 0;
     std::string labelText_;
     Engine::Vector3 capacityTextScale_{1};
+    std::vector<Engine::Ref<Assistant>> assistantsOnSpots_;
 };
 
 } // namespace Brindlex::Gameplay
