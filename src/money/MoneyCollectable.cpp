@@ -2,13 +2,18 @@
 
 #include <cmath>
 
+#include "money/BillValue.h"
 #include "money/CashboxMoneyPile.h"
+#include "money/PlayerMoney.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/tween/Tweens.h"
 #include "player/FlyObject.h"
 #include "player/MathParabola.h"
+#include "player/PlayerCharacter.h"
+#include "player/PlayerItemsStack.h"
 
 namespace Brindlex::Gameplay {
 
@@ -72,7 +77,54 @@ Engine::Sequence MoneyCollectable::JumpTo(Engine::Vector3 target, Engine::Quater
     if (removeOnLanding) Remove();
 }
 
-void MoneyCollectable::ForceCompleteJump() { forceComplete_ = true; }
+void MoneyCollectable::ForceCompleteJump() {
+    forceComplete_ = true;
+    // Completing the tweens runs the drop-point landing now, so the caller sees it landed.
+    Engine::TweenManager::Of(world()).Complete(static_cast<const void*>(&transform()));
+}
+
+void MoneyCollectable::JumpToStockObjectStack(Engine::Transform& targetPoint, std::function<void()> onJumpComplete) {
+    auto& tweens = Engine::TweenManager::Of(world());
+    tweens.Kill(static_cast<const void*>(&transform()));
+    const Engine::Vector3 end = targetPoint.position();
+    const Engine::Quaternion endRotation = targetPoint.rotation();
+    if (jumpDuration <= 0) {
+        transform().setPosition(end);
+        transform().setRotation(endRotation);
+        if (onJumpComplete) onJumpComplete();
+        return;
+    }
+    Engine::Tweens::RotateQuaternion(transform(), endRotation, jumpDuration).SetEase(Engine::Ease::Linear);
+    Engine::Tweens::Jump(transform(), end, jumpHeight, 1, jumpDuration)
+        .SetEase(Engine::Ease::Linear)
+        .OnComplete(std::move(onJumpComplete));
+}
+
+Engine::SequenceHandle MoneyCollectable::CollectFromStockObject() {
+    Engine::TweenManager::Of(world()).Kill(static_cast<const void*>(&transform()));
+    auto* player = PlayerCharacter::Instance();
+    PlayerMoney* wallet = player ? player->Money() : nullptr;
+    PlayerItemsStack* pile = player ? player->Stack() : nullptr;
+    if (!pile || pile->IsFull()) {
+        // Nowhere to stand on the pile: the worth is the player's now, the bill goes.
+        if (wallet) wallet->AddMoney(BillValue::Current(), 0);
+        if (pile) CollectWithoutStack(Engine::Ref<Engine::GameObject>(pile->stackPivot ? pile->stackPivot.get() : &pile->gameObject()));
+        else Remove();
+        return {};
+    }
+    return StartSequence(JoinCarriedPile());
+}
+
+Engine::Sequence MoneyCollectable::JoinCarriedPile() {
+    auto* player = PlayerCharacter::Instance();
+    Engine::Ref<PlayerMoney> wallet(player ? player->Money() : nullptr);
+    PlayerItemsStack* pile = player ? player->Stack() : nullptr;
+    if (!pile) co_return;
+    // The pile owns the jump (it stops with the pile); the bill waits for it and then credits.
+    Engine::SequenceHandle jump = pile->StartSequence(pile->AddObjectToStack(Engine::Ref<Engine::GameObject>(&gameObject())));
+    co_await jump;
+    if (auto* w = wallet.get()) w->AddMoney(BillValue::Current(), 0);
+}
 
 void MoneyCollectable::CollectWithoutStack(Engine::Ref<Engine::GameObject> target) {
     StopAllSequences();

@@ -10,6 +10,10 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Sequence.h"
 
+namespace Engine {
+class Transform;
+}
+
 namespace Brindlex::Gameplay {
 
 class CashboxMoneyPile;
@@ -36,6 +40,15 @@ public:
     void JumpToCashboxStack(CashboxMoneyPile& pile);
     // Leaves toward `target` (the player's money target) and is removed on landing.
     void CollectWithoutStack(Engine::Ref<Engine::GameObject> target);
+    // A money generator's bill jumps onto one of its drop points; `onJumpComplete`
+    // runs on landing (also when ForceCompleteJump lands it early).
+    void JumpToStockObjectStack(Engine::Transform& targetPoint, std::function<void()> onJumpComplete);
+    // A generator's bill joins the player's carried pile, then credits one bill's
+    // worth. When the pile is full the worth is credited at once and the bill
+    // vanishes into the pile instead of growing it past its slots.
+    Engine::SequenceHandle CollectFromStockObject();
+    // Lands a running jump now: a generator's drop-point jump at once (its landing
+    // callback runs inside this call), a desk jump on its next step.
     void ForceCompleteJump();
 
     void Awake() override;
@@ -46,6 +59,7 @@ public:
     }
 
 private:
+    Engine::Sequence JoinCarriedPile();
     Engine::Sequence JumpTo(Engine::Vector3 target, Engine::Quaternion rotation, float height, Engine::Ref<CashboxMoneyPile> pile, bool removeOnLanding);
     bool canCollect_ = true;
     bool forceComplete_ = false;
