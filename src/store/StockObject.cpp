@@ -104,7 +104,7 @@ void StockObject::Start() {
 void StockObject::OnDestroy() {
     if (auto* state = GameState::Instance(); state && roundToken_) state->OnRoundStateChange.remove(roundToken_);
     roundToken_ = 0;
-    if (!tweenID.empty()) Engine::Tweens::Kill(world(), tweenID);
+    // The label's count and the build growth target this component: they die with it.
 }
 
 bool StockObject::RoundInProgress() const {
