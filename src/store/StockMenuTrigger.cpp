@@ -22,7 +22,7 @@ namespace Brindlex::Gameplay {
 BOUTIQUE_COMPONENT(StockMenuTrigger)
 
 namespace {
-bool IsPlayer(Engine::Collider& c) { return c.gameObject().GetComponentInParent<PlayerCharacter>(true) != nullptr; }
+bool MenuZoneSeesPlayer(Engine::Collider& c) { return c.gameObject().GetComponentInParent<PlayerCharacter>(true) != nullptr; }
 } // namespace
 
 StockObject* StockMenuTrigger::Stock() const { return gameObject().GetComponentInParent<StockObject>(true); }
@@ -39,11 +39,11 @@ void StockMenuTrigger::Start() {
 }
 
 void StockMenuTrigger::OnTriggerEnter(Engine::Collider& other) {
-    if (IsPlayer(other) && playerColliders_++ == 0) OnPlayerEnter();
+    if (MenuZoneSeesPlayer(other) && playerColliders_++ == 0) OnPlayerEnter();
 }
 
 void StockMenuTrigger::OnTriggerExit(Engine::Collider& other) {
-    if (!IsPlayer(other) || playerColliders_ == 0) return;
+    if (!MenuZoneSeesPlayer(other) || playerColliders_ == 0) return;
     if (--playerColliders_ == 0) OnPlayerExit();
 }
 

@@ -46,15 +46,15 @@ BOUTIQUE_COMPONENT(StockObject)
 
 namespace {
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+bool SameStockName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-bool IsPlayer(Engine::Collider& c) { return c.gameObject().GetComponentInParent<PlayerCharacter>(true) != nullptr; }
+bool StockZoneSeesPlayer(Engine::Collider& c) { return c.gameObject().GetComponentInParent<PlayerCharacter>(true) != nullptr; }
 
-std::string FullText() {
+std::string StockFullText() {
     if (StockObject::getTranslation) {
         std::string text = StockObject::getTranslation(StockObject::kFullTextKey);
         if (!text.empty()) return text;
@@ -145,7 +145,7 @@ void StockObject::SetStats(bool loadFromProgress) {
     if (loadFromProgress) {
         if (auto* manager = PlayerProgressManager::Instance()) {
             for (const auto& saved : manager->GetStockGradesArray()) {
-                if (!SameNameIgnoringCase(saved.StockName, gameObject().name())) continue;
+                if (!SameStockName(saved.StockName, gameObject().name())) continue;
                 capacityGrade_ = saved.StockMaxMoneyGrade;
                 moneyGainTimeGrade_ = saved.StockMoneyGainTimeGrade;
                 break;
@@ -291,7 +291,7 @@ void StockObject::AddOneBill() {
         CountLabel(before, money, moneyGainTime < kLabelCountTime ? moneyGainTime * 0.5f : kLabelCountTime);
     } else {
         labelValue_ = money;
-        labelString_ = FullText();
+        labelString_ = StockFullText();
         if (auto* label = labelText.get()) label->text = labelString_;
         ShowFullSign();
     }
@@ -329,11 +329,11 @@ void StockObject::OnBillLanded(Engine::Ref<Engine::GameObject> bill, bool hasPla
 // ---- hand-over ---------------------------------------------------------------------
 
 void StockObject::OnTriggerEnter(Engine::Collider& other) {
-    if (IsPlayer(other) && playerColliders_++ == 0) OnPlayerEnter();
+    if (StockZoneSeesPlayer(other) && playerColliders_++ == 0) OnPlayerEnter();
 }
 
 void StockObject::OnTriggerExit(Engine::Collider& other) {
-    if (!IsPlayer(other) || playerColliders_ == 0) return;
+    if (!StockZoneSeesPlayer(other) || playerColliders_ == 0) return;
     if (--playerColliders_ == 0) OnPlayerExit();
 }
 
@@ -347,6 +347,10 @@ void StockObject::LandFlyingMoney() {
         if (auto* bill = it->get())
             if (auto* m = bill->GetComponent<MoneyCollectable>()) m->ForceCompleteJump();
     std::erase_if(flyingMoney, [](auto& r) { return !r; });
+}
+
+void StockObject::PruneMoneyStack() {
+    std::erase_if(moneyStack, [](auto& r) { return !r; });
 }
 
 Engine::Vector3 StockObject::PileCentre() const {
@@ -376,7 +380,7 @@ Engine::Sequence StockObject::HandOver() {
     }
     LandFlyingMoney();
     HideFullSign();
-    std::erase_if(moneyStack, [](auto& r) { return !r; });
+    PruneMoneyStack();
 
     auto* settings = Settings::GameSettings::Instance();
     if (!(settings && settings->MoneyStack())) {
@@ -389,7 +393,7 @@ Engine::Sequence StockObject::HandOver() {
         CountLabel(money, 0, collectTime);
         money = 0;
         sendingToWallet_ = true;
-        co_await Engine::WaitUntil{[this] { return moneyStack.empty(); }};
+        co_await Engine::WaitUntil{[this] { return MoneyStackEmpty(); }};
         sendingToWallet_ = false;
         cooldown = moneyGainTime;
     } else {
@@ -404,7 +408,7 @@ Engine::Sequence StockObject::HandOver() {
         if (bills > lying) wallet->AddMoney(Engine::Money::mul(bills - lying, worth), 0);
         Engine::Ref<PlayerMoney> walletRef(wallet);
         for (int64_t i = 0; i < lying; ++i) {
-            std::erase_if(moneyStack, [](auto& r) { return !r; });
+            PruneMoneyStack();
             if (moneyStack.empty()) {
                 // The bill vanished while waiting for its turn: its worth still reaches the player.
                 if (auto* w = walletRef.get()) w->AddMoney(worth, 0);

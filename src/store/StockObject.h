@@ -112,6 +112,8 @@ private:
     void StopLabelCount();
     void LandFlyingMoney();
     Engine::Vector3 PileCentre() const;
+    void PruneMoneyStack();
+    bool MoneyStackEmpty() const { return moneyStack.empty(); }
     Engine::Sequence HandOver();
 
     int capacityGrade_ = 0;

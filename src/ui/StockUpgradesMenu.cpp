@@ -49,18 +49,18 @@ BOUTIQUE_COMPONENT(StockUpgradesMenu)
 
 namespace {
 
-const Settings::LevelUpgrades* StoreUpgrades() {
+const Settings::LevelUpgrades* StockMenuUpgrades() {
     if (auto* level = Gameplay::Level::Instance(); level && level->Upgrades()) return level->Upgrades();
     if (auto* manager = System::Progression::PlayerProgressManager::Instance()) return manager->LevelUpgrades();
     return nullptr;
 }
 
-Gameplay::PlayerMoney* Wallet() {
+Gameplay::PlayerMoney* StockMenuWallet() {
     auto* player = PlayerCharacter::Instance();
     return player ? player->Money() : nullptr;
 }
 
-Gameplay::Player::PlayerMover* Mover() {
+Gameplay::Player::PlayerMover* StockMenuMover() {
     auto* player = PlayerCharacter::Instance();
     return player ? player->Mover() : nullptr;
 }
@@ -72,7 +72,7 @@ Gameplay::Player::PlayerMover* Mover() {
 // Buying a grade from this menu goes through here alone; the shared purchase path
 // of the upgrade menus takes its place when it exists.
 bool StockUpgradesMenu::PurchaseStockGrade(StockObject& stock, UpgradeType type, int64_t price) {
-    auto* wallet = Wallet();
+    auto* wallet = StockMenuWallet();
     if (!wallet || wallet->Money() < price) return false;
     stock.IncrementGrade(type);
     if (price > 0) {
@@ -125,13 +125,13 @@ void StockUpgradesMenu::Awake() {
 void StockUpgradesMenu::OnDestroy() {
     // Gone without hiding (a scene change): the player must not stay frozen.
     if (movementStopped_)
-        if (auto* mover = Mover()) mover->TryToEnableMovement();
+        if (auto* mover = StockMenuMover()) mover->TryToEnableMovement();
     movementStopped_ = false;
 }
 
 void StockUpgradesMenu::Show(StockObject& stock) {
     if (isInitialized) return;
-    if (auto* mover = Mover()) {
+    if (auto* mover = StockMenuMover()) {
         mover->StopMovement();
         movementStopped_ = true;
     }
@@ -167,7 +167,7 @@ void StockUpgradesMenu::Hide() {
     hiding_ = true;
     if (auto* group = canvasGroup.get()) group->interactable = false;
     if (movementStopped_) {
-        if (auto* mover = Mover()) mover->TryToEnableMovement();
+        if (auto* mover = StockMenuMover()) mover->TryToEnableMovement();
         movementStopped_ = false;
     }
     if (auto* bg = background.get()) {
@@ -209,7 +209,7 @@ int StockUpgradesMenu::GradeOf(UpgradeType type) const {
 
 bool StockUpgradesMenu::CanBuy(const MenuRow& row) const {
     if (row.maxed || !currentStock_) return false;
-    auto* wallet = Wallet();
+    auto* wallet = StockMenuWallet();
     return wallet && wallet->Money() >= row.price;
 }
 
@@ -232,7 +232,7 @@ void StockUpgradesMenu::UpdatePricesAvailability() {
 }
 
 void StockUpgradesMenu::SetCost(MenuRow& row) {
-    const Settings::LevelUpgrades* table = StoreUpgrades();
+    const Settings::LevelUpgrades* table = StockMenuUpgrades();
     const int grade = GradeOf(row.type);
     row.maxed = !table || table->UpgradesIsMaxed(row.type, grade);
     if (row.maxed) {
