@@ -11,6 +11,8 @@
 #include "platform/core/World.h"
 #include "player/PlayerCharacter.h"
 #include "progression/PlayerProgressManager.h"
+#include "progression/UpgradeEffects.h"
+#include "progression/UpgradeType.h"
 #include "store/Rack.h"
 #include "store/Shop.h"
 #include "store/Storage.h"
@@ -18,7 +20,7 @@
 namespace Brindlex::Gameplay {
 
 namespace {
-const Engine::Quaternion kFacingCamera = Engine::Math::euler({0, 180, 0});
+const Engine::Quaternion kOnSpotFacing = Engine::Math::euler({0, 180, 0});
 
 Engine::Transform* LevelRoot() { return Level::Instance() ? &Level::Instance()->transform() : nullptr; }
 
@@ -135,7 +137,23 @@ std::vector<int32_t> AssistantsController::SavedGrades() {
     return {};
 }
 
-void AssistantsController::Start() { StartSequence(PlaceHiredAssistants()); }
+void AssistantsController::Start() {
+    // A bought staff upgrade reaches the assistants here: a new hire comes in at
+    // the player's pose (it then looks for a storage spot), speed and hands apply at once.
+    using Upgrades = System::Progression::UpgradeEffects;
+    Upgrades::SetAssistantsHandler(world(), [self = Engine::Ref<AssistantsController>(this)](Engine::World&, const Upgrades::AssistantsChange& c) {
+        auto* controller = self.get();
+        if (!controller) return;
+        if (c.type == System::Progression::UpgradeType::Assistants) controller->HireAssistant(c.grade, c.playerPosition, c.playerRotation);
+        else controller->ApplyNewParametersForAssistants();
+    });
+    StartSequence(PlaceHiredAssistants());
+}
+
+void AssistantsController::HireAssistant(int number, const Engine::Vector3& position, const Engine::Quaternion& rotation) {
+    // A new hire has no spot yet: its first run walks it to the nearest storage.
+    if (Assistant* a = CreateAssistant(position, rotation)) a->gameObject().setName(fmt::format("Assistant {0}", number));
+}
 
 Engine::Sequence AssistantsController::PlaceHiredAssistants() {
     co_await Engine::WaitForSeconds{kLevelStartDelay};
@@ -147,7 +165,7 @@ Engine::Sequence AssistantsController::PlaceHiredAssistants() {
         // Without a free spot the assistant still comes to work: it starts at the player
         // and waits there until a storage has room.
         if (!found) Engine::Log::error("Assistant {}: no free storage spot; placed at the player", i);
-        Assistant* a = CreateAssistant(found ? found.spot->transform().position() : playerAt, kFacingCamera);
+        Assistant* a = CreateAssistant(found ? found.spot->transform().position() : playerAt, kOnSpotFacing);
         if (!a) co_return;
         if (found) a->TakeSpot(found.spot.get(), found.storage.get());
         a->gameObject().setName(fmt::format("Assistant {0}", i));

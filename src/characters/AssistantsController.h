@@ -49,6 +49,8 @@ public:
     // A new assistant from the store's template at that pose, under the level root; null without a template.
     Assistant* CreateAssistant(const Engine::Vector3& position, const Engine::Quaternion& rotation);
     void ApplyNewParametersForAssistants();
+    // A bought assistant (its number is the grade reached), created at the player's pose.
+    void HireAssistant(int number, const Engine::Vector3& position, const Engine::Quaternion& rotation);
     void FreeAssistant(const Rack* rack, const Assistant* assistant);
     // Takes a leaving assistant off the books: the dispatcher, its storage spot, every rack list.
     void RemoveRewardedAssistant(Assistant* assistant);

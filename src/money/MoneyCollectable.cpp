@@ -3,18 +3,18 @@
 #include <cmath>
 
 #include "frame/GameSettings.h"
+#include "money/BillValue.h"
 #include "money/CashboxMoneyPile.h"
+#include "money/PlayerMoney.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/tween/Tweens.h"
 #include "player/FlyObject.h"
 #include "player/MathParabola.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerItemsStack.h"
-#include "platform/tween/Tweens.h"
-#include "money/BillValue.h"
-#include "money/PlayerMoney.h"
 #include "ui/FlyingMoney.h"
 
 namespace Brindlex::Gameplay {
@@ -79,29 +79,42 @@ Engine::Sequence MoneyCollectable::JumpTo(Engine::Vector3 target, Engine::Quater
     if (removeOnLanding) Remove();
 }
 
-void MoneyCollectable::ForceCompleteJump() { forceComplete_ = true; }
-
-void MoneyCollectable::JumpToStockObjectStack(Engine::Ref<Engine::GameObject> targetPoint, std::function<void()> onJumpComplete) {
-    StopAllSequences();
-    jump_ = StartSequence(JumpToPoint(std::move(targetPoint), std::move(onJumpComplete)));
+void MoneyCollectable::ForceCompleteJump() {
+    forceComplete_ = true;
+    // Completing the tweens runs the drop-point landing now, so the caller sees it landed.
+    Engine::TweenManager::Of(world()).Complete(static_cast<const void*>(&transform()));
 }
 
-Engine::Sequence MoneyCollectable::JumpToPoint(Engine::Ref<Engine::GameObject> targetPoint, std::function<void()> onJumpComplete) {
-    forceComplete_ = false;
-    if (!targetPoint) co_return;
-    const Engine::Vector3 start = transform().position();
-    const Engine::Quaternion startRotation = transform().rotation();
-    float elapsed = 0;
-    for (;;) {
-        if (!targetPoint) co_return;  // the drop point went away: the generator owns what happens next
-        elapsed += Engine::Time::deltaTime();
-        const float t = (forceComplete_ || jumpDuration <= 0) ? 1.0f : std::min(1.0f, elapsed / jumpDuration);
-        transform().setPosition(MathParabola::Parabola(start, targetPoint->transform().position(), jumpHeight, t));
-        transform().setRotation(glm::slerp(startRotation, targetPoint->transform().rotation(), t));
-        if (t >= 1.0f) break;
-        co_await Engine::NextFrame{};
+void MoneyCollectable::JumpToStockObjectStack(Engine::Transform& targetPoint, std::function<void()> onJumpComplete) {
+    auto& tweens = Engine::TweenManager::Of(world());
+    tweens.Kill(static_cast<const void*>(&transform()));
+    const Engine::Vector3 end = targetPoint.position();
+    const Engine::Quaternion endRotation = targetPoint.rotation();
+    if (jumpDuration <= 0) {
+        transform().setPosition(end);
+        transform().setRotation(endRotation);
+        if (onJumpComplete) onJumpComplete();
+        return;
     }
-    if (onJumpComplete) onJumpComplete();
+    Engine::Tweens::RotateQuaternion(transform(), endRotation, jumpDuration).SetEase(Engine::Ease::Linear);
+    Engine::Tweens::Jump(transform(), end, jumpHeight, 1, jumpDuration)
+        .SetEase(Engine::Ease::Linear)
+        .OnComplete(std::move(onJumpComplete));
+}
+
+Engine::SequenceHandle MoneyCollectable::CollectFromStockObject() {
+    Engine::TweenManager::Of(world()).Kill(static_cast<const void*>(&transform()));
+    auto* player = PlayerCharacter::Instance();
+    PlayerMoney* wallet = player ? player->Money() : nullptr;
+    PlayerItemsStack* pile = player ? player->Stack() : nullptr;
+    if (!pile || pile->IsFull()) {
+        // Nowhere to stand on the pile: the worth is the player's now, the bill goes.
+        if (wallet) wallet->AddMoney(BillValue::Current(), 0);
+        if (pile) CollectWithoutStack(Engine::Ref<Engine::GameObject>(pile->stackPivot ? pile->stackPivot.get() : &pile->gameObject()));
+        else Remove();
+        return {};
+    }
+    return StartSequence(JoinCarriedPile(false));
 }
 
 Engine::Sequence MoneyCollectable::JoinCarriedPile(bool raiseJumpEnd) {
@@ -113,8 +126,6 @@ Engine::Sequence MoneyCollectable::JoinCarriedPile(bool raiseJumpEnd) {
     else Engine::Log::error("MoneyCollectable '{}': no wallet to credit the bill to", gameObject().name());
     if (raiseJumpEnd) OnJumpEnd.invoke();
 }
-
-Engine::Sequence MoneyCollectable::CollectFromStockObject() { return JoinCarriedPile(false); }
 
 void MoneyCollectable::Collect(CashboxMoneyPile* pile) {
     StopAllSequences();

@@ -10,6 +10,10 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Sequence.h"
 
+namespace Engine {
+class Transform;
+}
+
 namespace Brindlex::Gameplay {
 
 class CashboxMoneyPile;
@@ -37,14 +41,19 @@ public:
     // Leaves toward `target` (the player's money target) and is removed on landing;
     // with the HUD flight on, a coin icon flies to the counter instead and the bill goes at once.
     void CollectWithoutStack(Engine::Ref<Engine::GameObject> target);
-    // A stock generator's bill jumps onto one of its drop points.
-    void JumpToStockObjectStack(Engine::Ref<Engine::GameObject> targetPoint, std::function<void()> onJumpComplete);
-    // Joins the player's carried pile, then credits one bill's worth.
-    Engine::Sequence CollectFromStockObject();
+    // A money generator's bill jumps onto one of its drop points; `onJumpComplete`
+    // runs on landing (also when ForceCompleteJump lands it early).
+    void JumpToStockObjectStack(Engine::Transform& targetPoint, std::function<void()> onJumpComplete);
+    // A generator's bill joins the player's carried pile, then credits one bill's
+    // worth. When the pile is full the worth is credited at once and the bill
+    // vanishes into the pile instead of growing it past its slots.
+    Engine::SequenceHandle CollectFromStockObject();
+    // Lands a running jump now: a generator's drop-point jump at once (its landing
+    // callback runs inside this call), a desk jump on its next step.
+    void ForceCompleteJump();
     // Leaves the desk's pile for the player's carried pile, credits one bill's worth
     // on arrival and raises OnJumpEnd (the carried-stack mode).
     void Collect(CashboxMoneyPile* pile);
-    void ForceCompleteJump();
 
     void Awake() override;
 
@@ -55,7 +64,6 @@ public:
 
 private:
     Engine::Sequence JumpTo(Engine::Vector3 target, Engine::Quaternion rotation, float height, Engine::Ref<CashboxMoneyPile> pile, bool removeOnLanding);
-    Engine::Sequence JumpToPoint(Engine::Ref<Engine::GameObject> targetPoint, std::function<void()> onJumpComplete);
     Engine::Sequence JoinCarriedPile(bool raiseJumpEnd);
     bool canCollect_ = true;
     bool forceComplete_ = false;

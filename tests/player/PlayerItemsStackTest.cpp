@@ -162,7 +162,7 @@ TEST_F(PlayerItemsStackTest, BillsTakenFromTheDeskOrAGeneratorJoinThePileAndAreC
     fromDesk->OnJumpEnd += [&] { ++jumpEnds; };
 
     fromDesk->Collect(desk);
-    fromStock->StartSequence(fromStock->CollectFromStockObject());
+    fromStock->CollectFromStockObject();
     EXPECT_TRUE(desk->moneyStack.empty()) << "the desk lets go of the bill at once";
     Step(5);  // 0.1 s of the 0.25 s jump
     EXPECT_TRUE(pile->IsLocked());

@@ -24,7 +24,7 @@
 #include "progression/UpgradesSettings.h"
 #include "ui/FlyingMoney.h"
 
-namespace {
+namespace FlyingCoinsShot {
 
 namespace fs = std::filesystem;
 constexpr int kFrames = 24;  // 0.4 s at the screenshot's fixed 1/60 s: coins spawned, none landed yet
@@ -174,4 +174,4 @@ TEST_F(FlyingCoinsScreenshotTest, CollectedBillsFlyToTheCounterAsGoldCoins) {
     EXPECT_FALSE(Gold(floor)) << "colour " << floor.r << " " << floor.g << " " << floor.b;
 }
 
-} // namespace
+} // namespace FlyingCoinsShot
