@@ -6,6 +6,7 @@
 
 #include "StoreScene.h"
 #include "money/PlayerMoney.h"
+#include "platform/core/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/physics/BoxCollider.h"
@@ -19,6 +20,7 @@
 #include "store/AreaBuildableObject.h"
 #include "store/BuildableObjectCollider.h"
 #include "store/Cardbox.h"
+#include "store/DashLineLevelSplitter.h"
 #include "store/ShorterProgressionUnlockableArea.h"
 
 using Brindlex::Gameplay::AreaBuildableObject;
@@ -81,6 +83,8 @@ protected:
         area->baseUnlockableBuildObject = plainLook;
         area->nextLevelUnlockableBuildObject = nextLook;
         build->buildObject = content;
+        splitter = Make("Split Line", &shop->gameObject());
+        splitter->AddComponent<Brindlex::Gameplay::DashLineLevelSplitter>();
         auto* player = MakePlayer(3);
         money = player->gameObject().AddComponent<Brindlex::Gameplay::PlayerMoney>();
         world->EndBatch();
@@ -115,6 +119,7 @@ protected:
     Engine::GameObject* line = nullptr;
     Engine::GameObject* plainLook = nullptr;
     Engine::GameObject* nextLook = nullptr;
+    Engine::GameObject* splitter = nullptr;
     Rack* ownRack = nullptr;
     Rack* areaRack = nullptr;
     Brindlex::Gameplay::PlayerMoney* money = nullptr;
@@ -191,6 +196,7 @@ TEST_F(AreaTest, ABoughtAreaComesBackAliveOnLoadWithoutItsShow) {
         EXPECT_EQ(areaRack->ItemsLeft(), 1) << "the goods left on the area's rack come back";
         EXPECT_EQ(shop->maxCustomersInShopCount, 2);
         EXPECT_EQ(line->activeSelf(), c.lineShown);
+        EXPECT_EQ(splitter->activeSelf(), c.lineShown) << "the store's own split markings follow the same cohorts";
         EXPECT_EQ(plainLook->activeSelf(), !c.nextLookShown);
         EXPECT_EQ(nextLook->activeSelf(), c.nextLookShown);
         EXPECT_EQ(interstitials, c.interstitials);
@@ -290,6 +296,62 @@ TEST_F(AreaTest, BoxesFanOutFromBehindTheZoneAndABadThrowCountIsReplaced) {
         EXPECT_TRUE(build->completed());
         EXPECT_EQ(build->generatedBoxes.size(), 8u) << "no throw after the last quarter";
     }
+}
+
+TEST_F(AreaTest, AnAreaPaidInOneTickLeavesNoBoxLyingAround) {
+    // Without a build time the whole price goes in one tick: the area completes
+    // before its first throw, and no box may land after the clearing.
+    std::string settings = DefaultSettings();
+    const std::string key = "\"maxBuildTime\": 2.0";
+    settings.replace(settings.find(key), key.size(), "\"maxBuildTime\": 0");
+    Boot(settings);
+    MakeStore();
+    build->Build();
+    ASSERT_TRUE(build->completed());
+    EXPECT_EQ(Spent(), 1000);
+    Step(30);
+    EXPECT_EQ(build->transform().childCount(), 0);
+}
+
+TEST_F(AreaTest, AStoreSceneWritesAnAreaAsItsZoneAndItsContent) {
+    Engine::Resources::SetOverride("templates/Area Box", R"({"name": "Area Box", "components": [{"type": "Cardbox", "visual": "Visual"}],
+                                                           "children": [{"name": "Visual"}]})");
+    Engine::Json doc;
+    ASSERT_TRUE(Engine::Resources::parse(R"({"objects": [{"name": "Store", "components": [{"type": "Shop"}], "children": [
+        {"name": "Build Area3", "position": [4, 0, 0],
+         "components": [{"type": "AreaBuildableObject", "cost": 400, "buildObject": "/Store/Area3",
+                         "cardboxes": ["Area Box"], "boxAnimCount": 2, "startAngle": -60},
+                        {"type": "BoxCollider", "size": [2, 1, 2], "isTrigger": true}]},
+        {"name": "Area3", "position": [8, 0, 0],
+         "components": [{"type": "UnlockableArea", "gameplayElementsParent": "/Store/Area3/Elements",
+                         "dottedLines": ["/Store/Area3/Line"]}],
+         "children": [{"name": "Elements", "children": [
+                         {"name": "Counter", "components": [{"type": "BoxCollider", "size": [2, 1, 1]},
+                                                            {"type": "BuildableObjectCollider"}]}]},
+                      {"name": "Line", "components": [{"type": "DashLineLevelSplitter"}]}]}]}]})",
+                                         "area.json", doc));
+    Engine::ScopedLogCapture log;
+    auto result = Engine::SceneLoader::Build(*world, doc, "area.json");
+    EXPECT_EQ(result.errors, 0);
+    for (auto& l : log.sink().lines) ADD_FAILURE() << l.message;
+    PlayerPrefsHolder::SetIntKey(PlayerPrefsType::TutorialStep, 4);
+    Step(1);
+    auto* zone = world->Find("Build Area3")->GetComponent<AreaBuildableObject>();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->DefaultCost(), 400);
+    EXPECT_EQ(zone->boxAnimCount, 2);
+    EXPECT_FLOAT_EQ(zone->startAngle, -60);
+    ASSERT_EQ(zone->cardboxes.size(), 1u);
+    ASSERT_NE(zone->Area(), nullptr);
+    EXPECT_TRUE(zone->Area()->gameObject().activeSelf());
+    EXPECT_EQ(world->Find("Counter"), nullptr) << "the area's counter is switched off until bought";
+    auto* wallet = Make("Wallet")->AddComponent<Brindlex::Gameplay::PlayerMoney>();
+    Step(1);
+    wallet->AddMoney(1000, 0);
+    zone->Build();
+    ASSERT_EQ(zone->generatedBoxes.size(), 2u);
+    ASSERT_NE(zone->generatedBoxes[0]->visual.get(), nullptr);
+    EXPECT_EQ(zone->generatedBoxes[0]->visual->transform().parent(), &zone->generatedBoxes[0]->transform()) << "each box its own visual";
 }
 
 // A desk appears where the player stands paying for it.
