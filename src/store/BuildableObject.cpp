@@ -21,6 +21,7 @@
 #include "services/RemoteConfigLoader.h"
 #include "store/IBuildable.h"
 #include "store/IStoreProgress.h"
+#include "store/UnlockableArea.h"
 
 namespace Brindlex::Gameplay {
 
@@ -52,6 +53,10 @@ void BuildableObject::Initialize() {
     initialized_ = true;
     SetUpCost();
     if (!buildObject) Engine::Log::warn("Не назначен объект для постройки в объекте {}", gameObject().name());
+    PresentUnbuilt();
+}
+
+void BuildableObject::PresentUnbuilt() {
     if (buildObject) buildObject->SetActive(false);
     if (particles) particles->SetActive(false);
 }
@@ -169,9 +174,16 @@ void BuildableObject::CompleteBuild(bool instant) {
     if (particles && !instant) particles->SetActive(true);
     if (priceCube) priceCube->SetActive(false);
     for (auto* c : gameObject().GetComponents<Engine::Collider>()) c->setEnabled(false);
-    // A store building's colour back from grey, and a restored area's OnUnlock, come
-    // with the map and the areas.
-    if (instant) return;
+    auto* area = buildObject ? buildObject->GetComponent<UnlockableArea>() : nullptr;
+    // A store building's colour back from grey comes with the map.
+    if (instant) {
+        // A restored area is alive at once, without the show of buying it.
+        if (!area) return;
+        area->OnUnlock();
+        if (System::RemoteConfigLoader::RemoteConfigSettings.noAutoFS)
+            if (auto& services = PurchaseServices::Of(world()); services.interstitialOnTrigger) services.interstitialOnTrigger();
+        return;
+    }
 
     if (auto* progress = StoreProgressOf(world())) progress->AddBuiltObjectName(gameObject().name(), isConnectedToLevel);
     size_t builds = 0;
@@ -182,8 +194,9 @@ void BuildableObject::CompleteBuild(bool instant) {
     }
     System::AnalyticsSender::BuildProgression(static_cast<int>(builds));
     // Seams for what is not in the game yet: a level-switch trigger inside the built
-    // thing (the unlock-level event, the rater flag) comes with the map; an unlockable
-    // area's OnUnlock and the switch to the character camera come with the areas.
+    // thing (the unlock-level event, the rater flag) comes with the map; the switch to
+    // the character camera after an area opens comes with the store's cameras.
+    if (area) area->OnUnlock();
     if (buildObject)
         for (auto* b : buildObject->GetComponents<IBuildable>()) b->OnBuild();
     Engine::Haptics::Success();

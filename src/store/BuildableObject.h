@@ -57,13 +57,19 @@ public:
     // experience), then CompleteBuild(false). Both payment paths end here, once.
     void CompletePaidBuild();
 
-    static void Fields(Engine::FieldList<BuildableObject>& f) {
+    template <class T> static void Fields(Engine::FieldList<T>& f) {
         f("isConnectedToLevel", &BuildableObject::isConnectedToLevel)("cost", &BuildableObject::cost)(
             "buildObject", &BuildableObject::buildObject)("particles", &BuildableObject::particles)(
             "priceCube", &BuildableObject::priceCube)("disableObjects", &BuildableObject::disableObjects)(
             "objectsToDisable", &BuildableObject::objectsToDisable)("moneySpendPerTick", &BuildableObject::moneySpendPerTick)(
             "myBuildableType", &BuildableObject::myBuildableType)("overworldOnlyABCost", &BuildableObject::overworldOnlyABCost);
     }
+
+protected:
+    bool Initialized() const { return initialized_; }
+    // Set-up's look of a build not yet paid: the built thing and the particles hidden.
+    // The label shows the remaining cost against DefaultCost when the HUD's labels arrive.
+    void PresentUnbuilt();
 
 private:
     void SetUpCost();

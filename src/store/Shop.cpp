@@ -14,6 +14,7 @@
 #include "store/IStoreProgress.h"
 #include "store/LevelBagMaterial.h"
 #include "store/Rack.h"
+#include "store/UnlockableArea.h"
 
 namespace Brindlex::Gameplay {
 
@@ -97,7 +98,9 @@ void Shop::CollectRacks() {
     auto builds = gameObject().GetComponentsInChildren<BuildableObject>(true);
     for (auto* r : gameObject().GetComponentsInChildren<Rack>(true)) {
         const bool built = std::any_of(builds.begin(), builds.end(), [&](auto* b) { return b->buildObject.get() == &r->gameObject(); });
-        if (r->gameObject().activeInHierarchy() || built) racks.emplace_back(r);
+        // A rack of an area not bought yet is switched off, and counts once the area opens.
+        const bool inArea = r->gameObject().GetComponentInParent<UnlockableArea>(true) != nullptr;
+        if (r->gameObject().activeInHierarchy() || built || inArea) racks.emplace_back(r);
     }
 }
 
