@@ -44,8 +44,11 @@ void PlayerZone::OnTriggerEnter(Engine::Collider& other) {
     if (reach) return;
     PlayerCharacter* player = PlayerOf(other);
     if (!player) return;
-    // A pair whose exit never came (its collider went away unreported) does not keep the zone open.
+    // A pair whose exit never came (its collider went away unreported) does not keep
+    // the zone open: that visit ends before the new one starts.
+    const bool wasInside = !contacts_.empty();
     std::erase_if(contacts_, [](const Engine::Ref<Engine::Collider>& c) { return !c.lifeline() || !c.lifeline()->alive; });
+    if (wasInside && contacts_.empty()) Exit();
     const bool first = contacts_.empty();
     contacts_.emplace_back(&other);
     if (first) Enter(*player);
