@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/AutoplayBot.h"
-#include "app/DemoStore.h"
 #include "characters/CharacterMover.h"
 #include "characters/Customer.h"
 #include "frame/GameSettings.h"
@@ -19,6 +18,7 @@
 #include "platform/core/World.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/render/RenderSystem.h"
+#include "store/DemoStore.h"
 #include "store/Rack.h"
 #include "store/Shop.h"
 
@@ -28,15 +28,15 @@ using namespace Brindlex::Gameplay;
 
 struct BenchWorld {
     std::unique_ptr<Engine::World> world;
-    App::DemoStore store;
-    explicit BenchWorld(const App::DemoStoreLayout& layout) {
+    Brindlex::Gameplay::DemoStore store;
+    explicit BenchWorld(const Brindlex::Gameplay::DemoStoreLayout& layout) {
         Engine::Resources::SetRoot(std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content");
         Brindlex::Settings::GameSettings::ResetInstance();
         Engine::PreferenceStore::Set(std::make_shared<Engine::MemoryPreferenceStore>());
         Engine::Random::initState(99);
         world = std::make_unique<Engine::World>();
         Engine::PlatformServices::Install(*world);
-        store = App::DemoStore::Build(*world, layout);
+        store = Brindlex::Gameplay::DemoStore::Build(*world, layout);
     }
     ~BenchWorld() {
         world.reset();
@@ -53,12 +53,12 @@ struct BenchWorld {
 // batch dropped on one spot would walk in lockstep, one body on top of the next).
 struct StressStore {
     int shoppers;
-    App::DemoStoreLayout layout;
+    Brindlex::Gameplay::DemoStoreLayout layout;
     std::unique_ptr<BenchWorld> w;
     Engine::Random street{7};
 
-    static App::DemoStoreLayout LayoutFor(int shoppers) {
-        App::DemoStoreLayout l;
+    static Brindlex::Gameplay::DemoStoreLayout LayoutFor(int shoppers) {
+        Brindlex::Gameplay::DemoStoreLayout l;
         l.rackColumns = std::max(3, static_cast<int>(std::ceil(std::sqrt(shoppers))));
         l.rackRows = std::max(2, (shoppers + l.rackColumns - 1) / l.rackColumns);
         l.slotsPerRack = 12;
@@ -156,7 +156,7 @@ BENCHMARK(BM_StoreCrowdWalking)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)
 void BM_BotPlayedStore(benchmark::State& st) {
     double game = 0, wall = 0;
     for (auto _ : st) {
-        BenchWorld w(App::DemoStoreLayout{});
+        BenchWorld w(Brindlex::Gameplay::DemoStoreLayout{});
         App::AutoplayBot bot(*w.world);
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 600 * 60; ++i) {

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "app/AutoplayBot.h"
-#include "app/DemoStore.h"
 #include "app/Options.h"
 #include "app/RunReport.h"
 #include "app/RunStats.h"
@@ -31,6 +30,7 @@
 #include "platform/sdk/Pelmora.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/Window.h"
+#include "store/DemoStore.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +45,7 @@ fs::path exeDir() {
 // Starts the game the way a player does, or loads the one scene asked for with --scene.
 bool loadStartScene(Engine::World& world, const App::Options& o) {
     if (o.demoStore) {
-        App::DemoStore::Build(world);
+        Brindlex::Gameplay::DemoStore::Build(world);
         return true;
     }
     if (o.scene.empty()) return Brindlex::Utilities::GameBoot::Boot(world) != nullptr;

@@ -10,6 +10,7 @@
 #include "money/PlayerMoney.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerItemsStack.h"
+#include "player/PlayerZone.h"
 #include "services/SoundSystem.h"
 #include "money/MoneyFormat.h"
 #include "platform/camera/VirtualCamera.h"
@@ -35,6 +36,11 @@ void Cashbox::Awake() {
         return;
     }
     instance_ = Ref<Cashbox>(this);
+    auto& zone = PlayerZone::Ensure(gameObject(), PlayerZone::Kind::Trigger);
+    deskZone_.reset(&zone);
+    Ref<Cashbox> self(this);
+    zone.onEnter += [self](PlayerCharacter&) { if (auto* desk = self.get()) desk->SwitchCashierCamera(true); };
+    zone.onExit += [self] { if (auto* desk = self.get()) desk->SwitchCashierCamera(false); };
     if (!moneyPile) moneyPile.reset(GetComponent<CashboxMoneyPile>());
     if (!moneyPile) moneyPile.reset(gameObject().AddComponent<CashboxMoneyPile>());
     if (!moneyPile->moneyDropPointsRoot) moneyPile->moneyDropPointsRoot = moneyDropPointsRoot;
@@ -83,18 +89,9 @@ void Cashbox::FixedUpdate() {
     if (auto* pile = Pile(); pile && pile->isCollectingMoney) Engine::Haptics::LightImpact();
 }
 
-namespace {
-bool IsPlayer(Engine::Collider& c) { return c.gameObject().GetComponentInParent<PlayerCharacter>(true) != nullptr; }
-} // namespace
-
-void Cashbox::OnTriggerEnter(Engine::Collider& other) {
-    if (!IsPlayer(other)) return;
-    if (++playerColliders_ == 1) SwitchCashierCamera(true);
-}
-
-void Cashbox::OnTriggerExit(Engine::Collider& other) {
-    if (!IsPlayer(other) || playerColliders_ == 0) return;
-    if (--playerColliders_ == 0) SwitchCashierCamera(false);
+bool Cashbox::PlayerAtDesk() const {
+    auto* zone = deskZone_.get();
+    return zone && zone->PlayerInside();
 }
 
 // The shot is live while enabled (it outranks the character's); the remote switch
@@ -191,8 +188,7 @@ void Cashbox::ActivateCashier() {
     // out of it with it gone; the new one reports the step in at the next physics step.
     if (auto* c = defaultCollider.get()) {
         world().DestroyImmediate(c);
-        playerColliders_ = 0;
-        SwitchCashierCamera(false);
+        if (auto* zone = deskZone_.get()) zone->ForgetContacts();  // its exit turns the close-up off
     }
     defaultCollider.reset();
     if (auto* c = colliderWithCashier.get()) c->setEnabled(true);

@@ -20,6 +20,7 @@
 namespace Brindlex::Gameplay {
 
 class Customer;
+class PlayerZone;
 
 class Cashbox : public InteractiveObject {
 public:
@@ -95,10 +96,9 @@ public:
     void OnDestroy() override;
     void Update() override;
     void FixedUpdate() override;
-    // The player in the desk's trigger volumes (the default one or the cashier's).
-    void OnTriggerEnter(Engine::Collider& other) override;
-    void OnTriggerExit(Engine::Collider& other) override;
-    bool PlayerAtDesk() const { return playerColliders_ > 0; }
+    // The player in the desk's trigger volumes (the default one or the cashier's,
+    // which hands its pairs on to the desk's PlayerZone).
+    bool PlayerAtDesk() const;
 
     static void Fields(Engine::FieldList<Cashbox>& f) {
         InteractiveFields(f);
@@ -126,7 +126,7 @@ private:
     std::deque<Engine::Ref<Customer>> karensQueue_;
     bool hasCashier_ = false;
     bool scene_ = false;
-    int playerColliders_ = 0;
+    Engine::Ref<PlayerZone> deskZone_;
     std::string costLabelText_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerZone.h"
 #include "progression/PlayerProgressManager.h"
 #include "services/QuilloSFX.h"
 #include "services/RemoteConfigLoader.h"
@@ -42,6 +43,10 @@ bool MoneyHeap::IsSavedAsCollected(const std::string& heapName) {
 }
 
 void MoneyHeap::Awake() {
+    Engine::Ref<MoneyHeap> self(this);
+    PlayerZone::Ensure(gameObject(), PlayerZone::Kind::Trigger).onEnter += [self](PlayerCharacter& player) {
+        if (auto* heap = self.get(); heap && !heap->collected_) heap->CollectBy(player);
+    };
     if (!selfCollider) selfCollider.reset(GetComponent<Engine::Collider>());
     if (!selfCollider) Engine::Log::warn("MoneyHeap '{}': no trigger collider; the player cannot collect it", gameObject().name());
     else if (!selfCollider->isTrigger) Engine::Log::warn("MoneyHeap '{}': its collider is not a trigger", gameObject().name());
@@ -61,11 +66,6 @@ void MoneyHeap::Start() {
         for (auto* child : moneyRoot->transform().children())
             if (child->gameObject().activeSelf()) moneyStack.emplace_back(&child->gameObject());
     if (IsSavedAsCollected(gameObject().name())) gameObject().SetActive(false);
-}
-
-void MoneyHeap::OnTriggerEnter(Engine::Collider& other) {
-    if (collected_) return;
-    if (auto* player = other.gameObject().GetComponentInParent<PlayerCharacter>(true)) CollectBy(*player);
 }
 
 void MoneyHeap::CollectBy(PlayerCharacter& player) {

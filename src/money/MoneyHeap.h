@@ -1,6 +1,6 @@
 #pragma once
 // A heap of bills placed in the store with a fixed worth. The player walks into
-// it once: the whole sum is credited at once, the bills leave a few per physics
+// it once (its trigger, followed by the object's PlayerZone): the whole sum is credited at once, the bills leave a few per physics
 // step, and the heap is remembered in the progress file so it never comes back.
 #include <cstdint>
 #include <functional>
@@ -39,7 +39,6 @@ public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
-    void OnTriggerEnter(Engine::Collider& other) override;
     // Collects the heap into this player's wallet; does nothing the second time.
     void CollectBy(PlayerCharacter& player);
 

@@ -16,6 +16,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerZone.h"
 #include "progression/UpgradeType.h"
 #include "services/QuilloSFX.h"
 #include "services/RemoteConfigLoader.h"
@@ -43,6 +44,10 @@ float WorldRadius(const Engine::SphereCollider& c) {
 } // namespace
 
 void Tips::Awake() {
+    Engine::Ref<Tips> self(this);
+    PlayerZone::Ensure(gameObject(), PlayerZone::Kind::Trigger).onEnter += [self](PlayerCharacter& player) {
+        if (auto* tip = self.get(); tip && tip->canCollect) tip->CollectBy(player);
+    };
     if (!sphereCollider) sphereCollider.reset(GetComponent<Engine::SphereCollider>());
     if (!sphereCollider) Engine::Log::warn("Tips '{}': no sphere trigger; the tip cannot be picked up", gameObject().name());
     if (!(jumpDuration >= 0) || !std::isfinite(jumpDuration)) {
@@ -136,11 +141,6 @@ void Tips::Vanish() {
     Engine::Tweens::Scale(transform(), 0.0f, kVanishDuration).SetEase(Engine::Ease::InBack).OnComplete([self] {
         if (self) self->world().Destroy(self.get());
     });
-}
-
-void Tips::OnTriggerEnter(Engine::Collider& other) {
-    if (!canCollect) return;
-    if (auto* player = other.gameObject().GetComponentInParent<PlayerCharacter>(true)) CollectBy(*player);
 }
 
 void Tips::CollectBy(PlayerCharacter& player) {

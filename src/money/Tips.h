@@ -1,7 +1,8 @@
 #pragma once
 // A tip: one spinning money pickup that a VIP shopper or a caught robber drops.
 // It hops to a free spot nearby, can be picked up once it has landed by walking
-// into it, and vanishes by itself when its life time runs out.
+// into it (its trigger, followed by the object's PlayerZone), and vanishes by
+// itself when its life time runs out.
 //
 // Dropping one: instantiate the tip template where the dropper stands. A VIP's tip
 // is worth the VIP cash upgrade (SetAmount() at start, again after that upgrade is
@@ -63,7 +64,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnTriggerEnter(Engine::Collider& other) override;
     // Picked up by this player: credited once, then the tip is removed.
     void CollectBy(PlayerCharacter& player);
 

@@ -5,6 +5,7 @@
 
 #include "frame/GameSettings.h"
 #include "frame/GameState.h"
+#include "money/PlayerMoney.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -14,9 +15,12 @@
 #include "platform/tween/Tweens.h"
 #include "player/PlayerAnimator.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerItemsStack.h"
+#include "player/PlayerZone.h"
 #include "progression/PlayerProgressManager.h"
 #include "services/QuilloSFX.h"
 #include "services/Soundbank.h"
+#include "store/BuildableObject.h"
 #include "store/InteractiveObject.h"
 #include "ui/JoystickProvider.h"
 
@@ -62,6 +66,8 @@ void PlayerMover::Start() {
 }
 
 void PlayerMover::OnDestroy() {
+    LeaveReach();
+    LeaveBuildable();
     if (auto* state = GameState::Instance(); state && roundToken_) state->OnRoundStateChange.remove(roundToken_);
 }
 
@@ -158,21 +164,95 @@ void PlayerMover::Update() {
             DeactivateMobilityBonus();
         }
     }
-    if (canMove_) ReachCheck();
+    if (canMove_) {
+        ReachCheck();
+    } else {
+        LeaveReach();
+        LeaveBuildable();
+    }
 }
 
 void PlayerMover::ReachCheck() {
     auto* settings = Settings::GameSettings::Instance();
     if (!settings) return;
-    // Paying into a build zone in reach (the nearest one, only once the joystick is
-    // let go, with the build sound on the first frame) waits for the zones' own
-    // payment steps (BuildableObject has no Build()/BuildByMoney() yet); until then
-    // everything in reach is an interactive object.
+    auto* pc = playerCharacter_.get();
+    if (!pc) return;
+    const float dt = Engine::Time::deltaTime();
     auto hits = Engine::Physics::OverlapSphere(transform().position(), settings->InteractionRadius(), interactiveLayer, true);
+    // A build zone in reach takes the whole frame; otherwise every interactive
+    // object in reach is told, through its reach zone.
+    if (PayIntoBuildable(hits, *pc, dt)) {
+        LeaveReach();
+        return;
+    }
+    LeaveBuildable();
+    // Each zone once a frame, however many of its colliders are in reach, in the
+    // order the physics lists them.
+    std::vector<Engine::Ref<PlayerZone>> reached;
     for (auto* c : hits) {
         if (!c || !c->alive()) continue;
-        if (auto* io = c->gameObject().GetComponent<InteractiveObject>()) io->PerformPlayerActionWhenReached();
+        Engine::GameObject& object = c->gameObject();
+        if (object.GetComponent<BuildableObject>()) continue;  // paid only through the step above
+        PlayerZone* zone = nullptr;
+        if (auto* io = object.GetComponent<InteractiveObject>()) zone = &io->ReachZone();
+        else zone = PlayerZone::On(object, PlayerZone::Kind::Reach);
+        if (!zone || std::any_of(reached.begin(), reached.end(), [&](const auto& z) { return z.get() == zone; })) continue;
+        reached.emplace_back(zone);
+        zone->Reach(*pc, dt);
     }
+    for (auto& was : inReach_)
+        if (auto* zone = was.get(); zone && std::none_of(reached.begin(), reached.end(), [&](const auto& z) { return z.get() == zone; }))
+            zone->LeaveReach();
+    inReach_ = std::move(reached);
+}
+
+bool PlayerMover::PayIntoBuildable(const std::vector<Engine::Collider*>& hits, PlayerCharacter& pc, float dt) {
+    // Only once the joystick is let go: walking through a build zone pays nothing.
+    auto* provider = UI::JoystickProvider::Instance();
+    auto* joystick = provider ? provider->Joystick() : nullptr;
+    if (joystick && joystick->touched()) return false;
+    BuildableObject* nearest = nullptr;
+    float best = 0;
+    const Vector3 me = transform().position();
+    for (auto* c : hits) {
+        if (!c || !c->alive()) continue;
+        auto* b = c->gameObject().GetComponent<BuildableObject>();
+        if (!b) continue;
+        const float d = glm::distance(me, b->transform().position());
+        if (!nearest || d < best) {
+            nearest = b;
+            best = d;
+        }
+    }
+    if (!nearest) return false;
+    auto* settings = Settings::GameSettings::Instance();
+    bool pays = false;
+    if (settings && settings->moneyBuild) {
+        auto* stack = pc.Stack();
+        pays = stack && !stack->IsEmpty() && !stack->IsLocked() && stack->HaveMoneyInStack() && !nearest->IsBuilding();
+    } else {
+        pays = pc.Money() && pc.Money()->Money() > 0;
+    }
+    PlayerZone& zone = nearest->ReachZone();
+    if (!pays || lastBuildable_.get() != &zone) LeaveBuildable();
+    if (pays) {
+        lastBuildable_.reset(&zone);
+        zone.Reach(pc, dt);
+    }
+    return true;
+}
+
+void PlayerMover::LeaveBuildable() {
+    auto zone = std::move(lastBuildable_);
+    lastBuildable_.reset();
+    if (auto* z = zone.get()) z->LeaveReach();
+}
+
+void PlayerMover::LeaveReach() {
+    auto zones = std::move(inReach_);
+    inReach_.clear();
+    for (auto& z : zones)
+        if (auto* zone = z.get()) zone->LeaveReach();
 }
 
 void PlayerMover::ActivateMobilityBonus(float speed, float duration) {

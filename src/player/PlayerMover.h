@@ -2,16 +2,20 @@
 // The player's movement: the joystick drives a physics body with the speed
 // curve, the character turns toward where it walks, never walks off the floor,
 // and every frame looks for what it can reach (racks, the desk, the storage).
+#include <vector>
+
 #include "platform/core/Event.h"
 #include "platform/core/Registry.h"
 #include "platform/physics/LayerMask.h"
 
 namespace Engine {
+class Collider;
 class Rigidbody;
 }
 
 namespace Brindlex::Gameplay {
 class PlayerCharacter;
+class PlayerZone;
 class BuildableObject;
 }
 
@@ -61,11 +65,17 @@ public:
 
 private:
     void ReachCheck();
+    void LeaveReach();
+    // Pays into the nearest build zone in reach, when the player may; false when none is in reach.
+    bool PayIntoBuildable(const std::vector<Engine::Collider*>& hits, PlayerCharacter& pc, float dt);
+    void LeaveBuildable();
     void DeactivateMobilityBonus();
     void ClampToFloor(Engine::Vector3& velocity) const;
 
     Engine::Ref<Engine::Rigidbody> selfBody_;
     Engine::Ref<PlayerCharacter> playerCharacter_;
+    std::vector<Engine::Ref<PlayerZone>> inReach_;  // the reach zones told last frame, in reach order
+    Engine::Ref<PlayerZone> lastBuildable_;         // the build zone being paid into: its sound plays once
     bool canMove_ = false;
     Engine::EventToken roundToken_ = 0;
 };

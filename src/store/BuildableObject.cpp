@@ -12,13 +12,17 @@
 #include "platform/physics/Collider.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerItemsStack.h"
+#include "player/PlayerZone.h"
 #include "progression/PlayerPrefsHolder.h"
 #include "progression/PlayerProgressManager.h"
 #include "progression/PurchaseBuildBundle.h"
 #include "progression/PurchaseBuildTick.h"
 #include "progression/PurchaseServices.h"
 #include "services/AnalyticsSender.h"
+#include "services/QuilloSFX.h"
 #include "services/RemoteConfigLoader.h"
+#include "services/SoundSystem.h"
+#include "services/Soundbank.h"
 #include "store/IBuildable.h"
 #include "store/IStoreProgress.h"
 #include "store/UnlockableArea.h"
@@ -95,6 +99,27 @@ void BuildableObject::ForceOpen() {
 }
 
 // ---------------------------------------------------------------- paying
+
+PlayerZone& BuildableObject::ReachZone() {
+    if (auto* zone = reachZone_.get()) return *zone;
+    auto& zone = PlayerZone::Ensure(gameObject(), PlayerZone::Kind::Reach);
+    reachZone_.reset(&zone);
+    Engine::Ref<BuildableObject> self(this);
+    zone.onEnter += [](PlayerCharacter&) {
+        auto* settings = Settings::GameSettings::Instance();
+        if (settings && settings->moneyBuild) return;
+        if (auto* sound = System::SoundSystem::Instance()) sound->PlaySound(System::SoundType::Build);
+        Quillo::Audio::QuilloSFX::Play(System::Soundbank::Cartoons::SFX_SPAWN_POP, 1);
+    };
+    zone.onStay += [self](float) {
+        auto* b = self.get();
+        if (!b) return;
+        auto* settings = Settings::GameSettings::Instance();
+        if (settings && settings->moneyBuild) b->BuildByMoney();
+        else b->Build();
+    };
+    return zone;
+}
 
 void BuildableObject::Build() { System::Progression::PurchaseBuildTick(world(), *this).Execute(); }
 

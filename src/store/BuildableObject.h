@@ -16,6 +16,8 @@
 
 namespace Brindlex::Gameplay {
 
+class PlayerZone;
+
 class BuildableObject : public Engine::Component {
 public:
     bool isConnectedToLevel = true;  // recorded in the store's lists (else the map's); cost scaled by the store
@@ -50,6 +52,12 @@ public:
     void SetResidualCost(int64_t residualCost);
     void ForceOpen();
 
+    // The reach zone the player's reach check tells while it pays into this
+    // buildable: stepping in plays the build sound (wallet payment), every frame
+    // in reach pays, from the wallet (Build) or with the carried bills (BuildByMoney)
+    // as GameSettings.moneyBuild says. Added (once) on first use.
+    PlayerZone& ReachZone();
+
     // --- the purchase path's side (progression/PurchaseBuild*) ---
     // A payment already taken from the wallet lowers the remaining cost.
     void ReceivePayment(int64_t amount);
@@ -80,6 +88,7 @@ private:
     bool completed_ = false;
     bool paidOut_ = false;
     bool isBuilding_ = false;
+    Engine::Ref<PlayerZone> reachZone_;
 };
 
 } // namespace Brindlex::Gameplay

@@ -2,8 +2,7 @@
 
 #include "platform/core/World.h"
 #include "platform/haptics/Haptics.h"
-#include "platform/physics/Collider.h"
-#include "player/PlayerCharacter.h"
+#include "player/PlayerZone.h"
 #include "services/QuilloSFX.h"
 
 namespace Brindlex::Gameplay {
@@ -15,17 +14,11 @@ void CircleTrigger::Fields(Engine::FieldList<CircleTrigger>& f) {
 
 BOUTIQUE_COMPONENT(CircleTrigger)
 
-namespace {
-bool IsPlayerOnMark(Engine::Collider& c) { return c.gameObject().GetComponentInParent<PlayerCharacter>(true) != nullptr; }
-} // namespace
-
-void CircleTrigger::OnTriggerEnter(Engine::Collider& other) {
-    if (!IsPlayerOnMark(other)) return;
-    if (playerColliders_++ == 0) Sparkle();
-}
-
-void CircleTrigger::OnTriggerExit(Engine::Collider& other) {
-    if (IsPlayerOnMark(other) && playerColliders_ > 0) --playerColliders_;
+void CircleTrigger::Awake() {
+    Engine::Ref<CircleTrigger> self(this);
+    PlayerZone::Ensure(gameObject(), PlayerZone::Kind::Trigger).onEnter += [self](PlayerCharacter&) {
+        if (auto* mark = self.get()) mark->Sparkle();
+    };
 }
 
 void CircleTrigger::Sparkle() {

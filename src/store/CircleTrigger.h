@@ -18,15 +18,13 @@ public:
     Engine::Prefab particlesPrefab;    // nothing happens without one
     Engine::Ref<Engine::GameObject> particlesRoot;  // the mark itself when unset
 
-    void OnTriggerEnter(Engine::Collider& other) override;
-    void OnTriggerExit(Engine::Collider& other) override;
+    void Awake() override;
 
     static void Fields(Engine::FieldList<CircleTrigger>& f);
 
 private:
+    // Once per step on: the mark's PlayerZone counts a character with several colliders once.
     void Sparkle();
-    // Player colliders inside: a character with more than one sparkles once per step on.
-    int playerColliders_ = 0;
 };
 
 } // namespace Brindlex::Gameplay

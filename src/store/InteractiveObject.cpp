@@ -2,9 +2,25 @@
 
 #include <algorithm>
 
+#include "player/PlayerZone.h"
+
 namespace Brindlex::Gameplay {
 
+void InteractiveObject::Start() {
+    ReachZone();
+    StartInteractive();
+}
+
 void InteractiveObject::StartInteractive() { AvailableSpots = customerSpots; }
+
+PlayerZone& InteractiveObject::ReachZone() {
+    if (auto* zone = reachZone_.get()) return *zone;
+    auto& zone = PlayerZone::Ensure(gameObject(), PlayerZone::Kind::Reach);
+    reachZone_.reset(&zone);
+    Engine::Ref<InteractiveObject> self(this);
+    zone.onStay += [self](float) { if (auto* io = self.get()) io->PerformPlayerActionWhenReached(); };
+    return zone;
+}
 
 Engine::Vector3 InteractiveObject::GetDestinationPointAndOccupyIt(Engine::GameObject*& occupiedSpot) {
     occupiedSpot = nullptr;

@@ -9,6 +9,8 @@
 
 namespace Brindlex::Gameplay {
 
+class PlayerZone;
+
 class InteractiveObject : public Engine::Component {
 public:
     std::vector<Engine::Ref<Engine::GameObject>> customerSpots;
@@ -20,8 +22,11 @@ public:
     const std::vector<Engine::Ref<Engine::GameObject>>& FreeSpots() const { return AvailableSpots; }
     // Called every frame while the player is within reach.
     virtual void PerformPlayerActionWhenReached() = 0;
+    // The reach zone on this object that the player's reach check tells; its stay
+    // performs the action. Added (once) on first use.
+    PlayerZone& ReachZone();
 
-    void Start() override { StartInteractive(); }
+    void Start() override;
 
     template <class T> static void InteractiveFields(Engine::FieldList<T>& f) { f("customerSpots", &InteractiveObject::customerSpots); }
 
@@ -31,6 +36,9 @@ protected:
     // free is not added twice: one place is never handed to two shoppers.
     void FreeSpot(Engine::GameObject* spot);
     std::vector<Engine::Ref<Engine::GameObject>> AvailableSpots;
+
+private:
+    Engine::Ref<PlayerZone> reachZone_;
 };
 
 } // namespace Brindlex::Gameplay

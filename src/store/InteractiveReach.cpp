@@ -1,6 +1,7 @@
 #include "store/InteractiveReach.h"
 
 #include "platform/core/Log.h"
+#include "player/PlayerZone.h"
 
 namespace Brindlex::Gameplay {
 
@@ -23,11 +24,13 @@ void InteractiveReach::PerformPlayerActionWhenReached() {
 }
 
 void InteractiveReach::OnTriggerEnter(Engine::Collider& other) {
-    if (auto* t = Target()) t->OnTriggerEnter(other);
+    if (auto* t = Target())
+        if (auto* zone = PlayerZone::On(t->gameObject(), PlayerZone::Kind::Trigger)) zone->OnTriggerEnter(other);
 }
 
 void InteractiveReach::OnTriggerExit(Engine::Collider& other) {
-    if (auto* t = Target()) t->OnTriggerExit(other);
+    if (auto* t = Target())
+        if (auto* zone = PlayerZone::On(t->gameObject(), PlayerZone::Kind::Trigger)) zone->OnTriggerExit(other);
 }
 
 } // namespace Brindlex::Gameplay

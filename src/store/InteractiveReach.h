@@ -1,8 +1,8 @@
 #pragma once
 // A further reach volume of an interactive object, on another object (usually a
 // child): the player's reach check finds an interactive object on the collider's
-// own object, so this one stands in and hands the action, and the player stepping
-// in and out of its trigger, on to the target.
+// own object, so this one stands in and hands the action on to the target, and
+// its trigger's pairs to the target's PlayerZone.
 #include "platform/core/Registry.h"
 #include "store/InteractiveObject.h"
 

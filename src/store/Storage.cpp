@@ -10,14 +10,13 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/haptics/Haptics.h"
-#include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/WorldLabel.h"
 #include "player/FlyObject.h"
-#include "player/PlayerCharacter.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerItemsStack.h"
+#include "player/PlayerZone.h"
 #include "services/QuilloSFX.h"
 #include "services/Soundbank.h"
 #include "services/SoundSystem.h"
@@ -45,6 +44,10 @@ void Storage::SetStats(float takeTime) {
 }
 
 void Storage::Awake() {
+    auto& zone = PlayerZone::Ensure(gameObject(), PlayerZone::Kind::Trigger);
+    Engine::Ref<Storage> self(this);
+    zone.onEnter += [self](PlayerCharacter&) { if (auto* s = self.get()) s->OnPlayerEnter(); };
+    zone.onExit += [self] { if (auto* s = self.get()) s->OnPlayerExit(); };
     assistantsSpots.clear();
     if (assistantSpotsRoot)
         for (auto* c : assistantSpotsRoot->transform().children()) assistantsSpots.emplace_back(&c->gameObject());
@@ -73,18 +76,6 @@ void Storage::WriteLabel() {
 
 Engine::WorldLabel* Storage::CapacityLabel() const {
     return capacityText ? capacityText->GetComponentInChildren<Engine::WorldLabel>(true) : nullptr;
-}
-
-namespace {
-bool IsPlayer(Engine::Collider& c) { return c.gameObject().GetComponentInParent<PlayerCharacter>(true) != nullptr; }
-} // namespace
-
-void Storage::OnTriggerEnter(Engine::Collider& other) {
-    if (IsPlayer(other)) OnPlayerEnter();
-}
-
-void Storage::OnTriggerExit(Engine::Collider& other) {
-    if (IsPlayer(other)) OnPlayerExit();
 }
 
 void Storage::OnPlayerEnter() {

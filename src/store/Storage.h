@@ -55,10 +55,8 @@ public:
     // The first spot, in authored order, that no assistant here holds; null when all are held.
     Engine::GameObject* GetAvailableAssistantSpot() const;
 
-    // The zone is a trigger collider on the storage's own object; the player is
-    // whatever carries a PlayerCharacter (on the collider's object or above it).
-    void OnTriggerEnter(Engine::Collider& other) override;
-    void OnTriggerExit(Engine::Collider& other) override;
+    // The zone is a trigger collider on the storage's own object, followed by the
+    // object's PlayerZone (added when the scene has none).
     void OnPlayerEnter();
     void OnPlayerExit();
     void Hide() { gameObject().SetActive(false); }

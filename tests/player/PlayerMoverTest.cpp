@@ -24,8 +24,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
+#include "money/PlayerMoney.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerMover.h"
+#include "store/BuildableObject.h"
+#include "store/InteractiveObject.h"
 #include "store/Rack.h"
 #include "ui/JoystickProvider.h"
 
@@ -273,3 +276,85 @@ TEST_F(PlayerMoverTest, TheHoverboardLiftsTheCharacterWithAnOvershootAndLowersIt
 }
 
 } // namespace
+
+TEST_F(PlayerMoverTest, OnlyTheNearestBuildZoneInReachIsPaidAndOnlyOnceTheJoystickIsLetGo) {
+    auto* pc = player->GetComponent<Brindlex::Gameplay::PlayerCharacter>();
+    auto* wallet = player->AddComponent<Brindlex::Gameplay::PlayerMoney>();
+    pc->money.reset(wallet);
+    auto makeBuild = [&](const std::string& name, Engine::Vector3 at) {
+        auto* g = world->CreateGameObject(name);
+        g->setLayer(kInteractiveLayer);
+        g->transform().setPosition(at);
+        auto* box = g->AddComponent<Engine::BoxCollider>();
+        box->size = {1, 1, 1};
+        box->center = {0, 0.5f, 0};
+        box->isTrigger = true;
+        auto* b = g->AddComponent<Brindlex::Gameplay::BuildableObject>();
+        b->cost = 1000;
+        return b;
+    };
+    world->BeginBatch();
+    auto* nearer = makeBuild("Build near", {4.0f, 0, 0.8f});   // 1.0 from where the player stands
+    auto* farther = makeBuild("Build far", {3.4f, 0, -0.6f});  // 1.3 away, also in reach
+    world->EndBatch();
+    Step(1);
+    // A build time of 2 s: a tick pays 1 % of the price.
+    Engine::Resources::SetOverride("Settings/GameSettings",
+                                   R"({"minMovementSpeed": 2, "maxMovementSpeed": 6, "rotateSpeed": 10, "interactionRadius": 1.5,
+                                       "joystickSensitivity": 1, "jumpTime": 0.25, "maxBuildTime": 2})");
+    Brindlex::Settings::GameSettings::ResetInstance();
+    nearer->Initialize();
+    farther->Initialize();
+    wallet->AddMoney(600, 0);
+    // Pushing into the floor's +x edge: the stick is held and the player stays put in reach.
+    player->transform().setPosition({4.6f, 0, 0});
+    input->SetStick({1, 0});
+    Step(10);
+    ASSERT_NEAR(Position().x, 4.6f, 0.05f);
+    EXPECT_EQ(nearer->Cost(), 1000) << "nothing is paid while steering";
+    EXPECT_EQ(farther->Cost(), 1000);
+    EXPECT_EQ(wallet->Money(), 600);
+    input->SetStick({0, 0});
+    Step(2);
+    EXPECT_LT(nearer->Cost(), 1000) << "letting go pays into the nearer zone";
+    EXPECT_EQ(farther->Cost(), 1000) << "and only into that one";
+    input->SetStick({1, 0});
+    Step(1);
+    const int64_t paid = nearer->Cost();
+    Step(10);
+    EXPECT_EQ(nearer->Cost(), paid) << "steering again stops the payment";
+    input->SetStick({0, 0});
+    Step(200);
+    EXPECT_EQ(nearer->Cost(), 400) << "the whole wallet went in, and no more";
+    EXPECT_EQ(wallet->Money(), 0);
+    EXPECT_EQ(farther->Cost(), 1000) << "an empty wallet does not move the payment to another zone";
+}
+
+// An interactive object that counts how often the player's reach tells it.
+struct ReachProbe : Brindlex::Gameplay::InteractiveObject {
+    int calls = 0;
+    void PerformPlayerActionWhenReached() override { ++calls; }
+};
+
+TEST_F(PlayerMoverTest, AnObjectInReachActsOnceAFrameHoweverManyOfItsCollidersAreInReach) {
+    world->BeginBatch();
+    auto* g = world->CreateGameObject("Counter");
+    g->setLayer(kInteractiveLayer);
+    g->transform().setPosition({1, 0, 0});
+    for (float dx : {0.0f, 0.3f}) {
+        auto* box = g->AddComponent<Engine::BoxCollider>();
+        box->size = {0.4f, 1, 0.4f};
+        box->center = {dx, 0.5f, 0};
+    }
+    auto* probe = g->AddComponent<ReachProbe>();
+    world->EndBatch();
+    Step(1);
+    probe->calls = 0;
+    Step(10);
+    EXPECT_EQ(probe->calls, 10);
+    player->transform().setPosition({-4, 0, 0});
+    Step(1);
+    probe->calls = 0;
+    Step(5);
+    EXPECT_EQ(probe->calls, 0) << "out of reach";
+}

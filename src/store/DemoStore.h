@@ -14,15 +14,13 @@ class GameObject;
 }
 
 namespace Brindlex::Gameplay {
+
 class Shop;
 class Cashbox;
 class Storage;
 class CustomersSpawner;
 class PlayerCharacter;
 class GameState;
-}
-
-namespace App {
 
 struct DemoStoreLayout {
     int rackColumns = 3;
@@ -38,12 +36,12 @@ struct DemoStoreLayout {
 };
 
 struct DemoStore {
-    Brindlex::Gameplay::Shop* shop = nullptr;
-    Brindlex::Gameplay::Cashbox* desk = nullptr;
-    Brindlex::Gameplay::Storage* storage = nullptr;
-    Brindlex::Gameplay::CustomersSpawner* spawner = nullptr;
-    Brindlex::Gameplay::PlayerCharacter* player = nullptr;
-    Brindlex::Gameplay::GameState* state = nullptr;
+    Shop* shop = nullptr;
+    Cashbox* desk = nullptr;
+    Storage* storage = nullptr;
+    CustomersSpawner* spawner = nullptr;
+    PlayerCharacter* player = nullptr;
+    GameState* state = nullptr;
     Engine::GameObject* shopperTemplate = nullptr;
     Engine::Vector3 floorSize{0};
     Engine::Vector3 floorCenter{0};
@@ -53,4 +51,4 @@ struct DemoStore {
     static DemoStore Build(Engine::World& world, const DemoStoreLayout& layout = {});
 };
 
-} // namespace App
+} // namespace Brindlex::Gameplay

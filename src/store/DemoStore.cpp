@@ -1,9 +1,8 @@
-#include "app/DemoStore.h"
+#include "store/DemoStore.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/PlayerZone.h"
 #include "characters/Cashbox.h"
 #include "characters/CustomersSpawner.h"
 #include "characters/ShopperServices.h"
@@ -26,6 +25,7 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerMover.h"
+#include "player/PlayerZone.h"
 #include "progression/LevelUpgrades.h"
 #include "store/IStoreProgress.h"
 #include "store/Rack.h"
@@ -33,9 +33,8 @@
 #include "store/Storage.h"
 #include "ui/JoystickProvider.h"
 
-namespace App {
+namespace Brindlex::Gameplay {
 
-using namespace Brindlex::Gameplay;
 using Engine::GameObject;
 using Engine::Vector3;
 
@@ -144,12 +143,11 @@ DemoStore DemoStore::Build(Engine::World& w, const DemoStoreLayout& layout) {
             s.shop->racks.emplace_back(rack);
         }
 
-    // The storage zone: bags come from here.
+    // The storage zone: bags come from here (the storage follows its own trigger).
     GameObject* storageObj = make(w, "Storage", levelObj, {-halfX + 3, 0, -7});
     box(storageObj, {2.5f, 1.0f, 2.5f}, {0, 0.5f, 0}, true);
     s.storage = storageObj->AddComponent<Storage>();
     s.storage->itemSpawnPoint.reset(make(w, "Spawn", storageObj, {-halfX + 3, 1, -7}));
-    auto* storageZone = storageObj->AddComponent<PlayerZone>();
 
     // The cash desk: shoppers line up north of it, the player serves from the south.
     const Vector3 deskAt{halfX - 5, 0, -6};
@@ -211,13 +209,10 @@ DemoStore DemoStore::Build(Engine::World& w, const DemoStoreLayout& layout) {
     s.state->OnRoundStateChange.add([shopRef](RoundState st) {
         if (auto* shop = shopRef.get()) shop->SetRoundInProgress(st == RoundState::InProgress);
     });
-    Engine::Ref<Storage> storageRef(s.storage);
-    storageZone->onEnter = [storageRef] { if (auto* st = storageRef.get()) st->OnPlayerEnter(); };
-    storageZone->onExit = [storageRef] { if (auto* st = storageRef.get()) st->OnPlayerExit(); };
     Engine::Ref<Cashbox> deskRef(s.desk);
     Engine::Ref<PlayerCharacter> playerRef(s.player);
-    serveZone->whileInside = [deskRef] { if (auto* desk = deskRef.get()) desk->PerformPlayerActionWhenReached(); };
-    collectZone->whileInside = [deskRef, playerRef] {
+    serveZone->onStay += [deskRef](float) { if (auto* desk = deskRef.get()) desk->PerformPlayerActionWhenReached(); };
+    collectZone->onStay += [deskRef, playerRef](float) {
         auto* desk = deskRef.get();
         auto* pc = playerRef.get();
         if (!desk || !pc || !desk->moneyPile) return;
@@ -237,4 +232,4 @@ DemoStore DemoStore::Build(Engine::World& w, const DemoStoreLayout& layout) {
     return s;
 }
 
-} // namespace App
+} // namespace Brindlex::Gameplay
