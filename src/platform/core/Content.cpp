@@ -41,18 +41,50 @@ bool parameterName(const Json& j, std::string& name) {
     return true;
 }
 
-// Replaces the parameters in `j`; the first one without a value is named in `missing`.
-void substitute(Json& j, const Json& values, std::string& missing) {
-    std::string name;
-    if (parameterName(j, name)) {
-        auto it = values.find(name);
-        if (it != values.end()) j = *it;
-        else if (missing.empty()) missing = name;
-        return;
-    }
+// A value used many times multiplies: a template of a few kilobytes could name a
+// large default thousands of times. Past this many JSON values the template is
+// refused rather than built.
+constexpr size_t kMaxExpandedValues = 1'000'000;
+
+size_t valueCount(const Json& j) {
+    size_t n = 1;
     if (j.is_object() || j.is_array())
-        for (auto& v : j) substitute(v, values, missing);
+        for (const auto& v : j) n += valueCount(v);
+    return n;
 }
+
+// Replaces the parameters in `j`. The first one without a value is named in
+// `missing`; `budget` counts down the values the replacements add.
+struct Substitution {
+    const Json& values;
+    std::map<std::string, size_t> sizes;
+    size_t budget = kMaxExpandedValues;
+    std::string missing;
+    bool tooLarge = false;
+
+    void run(Json& j) {
+        if (tooLarge) return;
+        std::string name;
+        if (parameterName(j, name)) {
+            auto it = values.find(name);
+            if (it == values.end()) {
+                if (missing.empty()) missing = name;
+                return;
+            }
+            auto size = sizes.find(name);
+            if (size == sizes.end()) size = sizes.emplace(name, valueCount(*it)).first;
+            if (size->second > budget) {
+                tooLarge = true;
+                return;
+            }
+            budget -= size->second;
+            j = *it;
+            return;
+        }
+        if (j.is_object() || j.is_array())
+            for (auto& v : j) run(v);
+    }
+};
 
 // Builds (or finds) the template `name` with `arguments`. On failure `why` says what
 // is wrong; `known` is false when the file is missing or unparsable, which the
@@ -352,10 +384,14 @@ Prefab loadTemplate(World& world, const std::string& name, const Json& arguments
             }
             values[it.key()] = it.value();
         }
-        std::string missing;
-        substitute(doc, values, missing);
-        if (!missing.empty()) {
-            why = file + ": \"${" + missing + "}\" is not a declared parameter";
+        Substitution sub{values};
+        sub.run(doc);
+        if (sub.tooLarge) {
+            why = file + ": its parameters expand to more than " + std::to_string(kMaxExpandedValues) + " values";
+            return {};
+        }
+        if (!sub.missing.empty()) {
+            why = file + ": \"${" + sub.missing + "}\" is not a declared parameter";
             return {};
         }
     } else if (!arguments.empty()) {

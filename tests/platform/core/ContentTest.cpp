@@ -152,6 +152,12 @@ TEST_F(ContentFixture, TemplateParameterMistakesNameTheTemplateAndTheParameter) 
       "components": [{"type": "Sign", "text": "${label}"}]})");
     Resources::SetOverride("templates/Plain.json", R"({"name": "Plain", "components": [{"type": "Sign"}]})");
     Resources::SetOverride("templates/Odd.json", R"({"name": "Odd", "parameters": [1], "components": [{"type": "Sign"}]})");
+    // A small file that would name a 1001-value default 2000 times is refused, not built.
+    std::string big = "0", uses;
+    for (int i = 0; i < 1000; ++i) big += ",0";
+    for (int i = 0; i < 2000; ++i) uses += std::string(i ? "," : "") + R"({"name": "P", "scale": "${big}"})";
+    Resources::SetOverride("templates/Huge.json",
+                           R"({"name": "Huge", "parameters": {"big": [)" + big + R"(]}, "children": [)" + uses + "]}");
     struct Case {
         const char* object;
         const char* error;
@@ -160,6 +166,7 @@ TEST_F(ContentFixture, TemplateParameterMistakesNameTheTemplateAndTheParameter) 
         {R"({"name": "A", "template": "Plain", "arguments": {"tint": "#000000"}})", R"(template "Plain" has no parameter "tint")"},
         {R"({"name": "A", "template": "Loose"})", R"(templates/Loose.json: "${label}" is not a declared parameter)"},
         {R"({"name": "A", "template": "Odd"})", R"(templates/Odd.json: "parameters" must be an object of defaults)"},
+        {R"({"name": "A", "template": "Huge"})", "templates/Huge.json: its parameters expand to more than 1000000 values"},
         {R"({"name": "A", "template": "Swatch", "arguments": ["#000000"]})", "field 'arguments': expected an object of parameter values"},
         {R"({"name": "A", "arguments": {"tint": "#000000"}})", "field 'arguments': arguments without a template"},
         {R"({"name": "A", "parameters": {"tint": "#000000"}})", "field 'parameters': unknown object member"},
