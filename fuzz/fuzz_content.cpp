@@ -1,5 +1,7 @@
-// Feeds arbitrary text to the content loaders: as a scene built into a world,
-// and as the game's settings records read through the resource override.
+// Feeds arbitrary text to the content loaders: as a scene built into a world, as
+// a template placed with and without arguments (its parameters are expanded
+// before it is built), and as the game's settings records read through the
+// resource override.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,6 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Engine::Resources::parse(text, "fuzz.json", doc)) {
         Engine::World world;
         Engine::SceneLoader::Build(world, doc, "fuzz.json");
+        world.Step(1.0f / 60.0f);
+    }
+
+    Engine::Resources::SetOverride("templates/Fuzz.json", text);
+    {
+        static const Engine::Json placed = Engine::Json::parse(R"({"objects": [
+          {"name": "Plain", "template": "Fuzz"},
+          {"name": "Coloured", "template": "Fuzz", "arguments": {"colour": "#4a7bd1", "visual": "Fuzz", "at": [1, 0, 2]}}]})");
+        Engine::World world;
+        Engine::SceneLoader::Build(world, placed, "placed.json");
         world.Step(1.0f / 60.0f);
     }
 

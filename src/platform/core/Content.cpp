@@ -23,11 +23,73 @@ std::map<std::string, std::string>& overrides() {
     return m;
 }
 
-// Per-world cache of loaded templates.
+// Per-world cache of loaded templates, keyed by name and, for an instance that
+// passes arguments, by name and arguments: each distinct set is built once.
 struct TemplateCache {
     std::map<std::string, Prefab> loaded;
     std::set<std::string> loading;
 };
+
+// A template declares "parameters" (name -> default) at its top; any string in it
+// that is exactly "${name}" stands for that parameter's value, of any JSON kind.
+// Whole strings only, so texts that merely contain a "$" are never touched.
+bool parameterName(const Json& j, std::string& name) {
+    if (!j.is_string()) return false;
+    const auto& s = j.get_ref<const std::string&>();
+    if (s.size() < 4 || s.compare(0, 2, "${") != 0 || s.back() != '}') return false;
+    name = s.substr(2, s.size() - 3);
+    return true;
+}
+
+// A value used many times multiplies: a template of a few kilobytes could name a
+// large default thousands of times. Past this many JSON values the template is
+// refused rather than built.
+constexpr size_t kMaxExpandedValues = 1'000'000;
+
+size_t valueCount(const Json& j) {
+    size_t n = 1;
+    if (j.is_object() || j.is_array())
+        for (const auto& v : j) n += valueCount(v);
+    return n;
+}
+
+// Replaces the parameters in `j`. The first one without a value is named in
+// `missing`; `budget` counts down the values the replacements add.
+struct Substitution {
+    const Json& values;
+    std::map<std::string, size_t> sizes;
+    size_t budget = kMaxExpandedValues;
+    std::string missing;
+    bool tooLarge = false;
+
+    void run(Json& j) {
+        if (tooLarge) return;
+        std::string name;
+        if (parameterName(j, name)) {
+            auto it = values.find(name);
+            if (it == values.end()) {
+                if (missing.empty()) missing = name;
+                return;
+            }
+            auto size = sizes.find(name);
+            if (size == sizes.end()) size = sizes.emplace(name, valueCount(*it)).first;
+            if (size->second > budget) {
+                tooLarge = true;
+                return;
+            }
+            budget -= size->second;
+            j = *it;
+            return;
+        }
+        if (j.is_object() || j.is_array())
+            for (auto& v : j) run(v);
+    }
+};
+
+// Builds (or finds) the template `name` with `arguments`. On failure `why` says what
+// is wrong; `known` is false when the file is missing or unparsable, which the
+// parser has already reported or a caller probing for a template may expect.
+Prefab loadTemplate(World& world, const std::string& name, const Json& arguments, std::string& why, bool& known);
 } // namespace
 
 void Resources::SetRoot(const fs::path& root) { rootSlot() = root; }
@@ -179,7 +241,7 @@ struct Builder {
 
     GameObject* readObject(const Json& oj, Transform* parent) {
         static const std::set<std::string> known{"name", "active", "layer", "tag", "position", "rotation", "scale",
-                                                 "template", "components", "children"};
+                                                 "template", "arguments", "components", "children"};
         if (!oj.is_object()) {
             ctx.error("objects", std::string("expected an object, found ") + jsonKindName(oj));
             return nullptr;
@@ -192,11 +254,18 @@ struct Builder {
         if (oj.contains("template")) {
             if (!oj["template"].is_string()) {
                 ctx.error("template", "expected a template name");
+            } else if (oj.contains("arguments") && !oj["arguments"].is_object()) {
+                ctx.error("arguments", "expected an object of parameter values");
             } else {
-                Prefab p = SceneLoader::GetTemplate(world, oj["template"].get<std::string>());
+                std::string why;
+                bool known = true;
+                Prefab p = loadTemplate(world, oj["template"].get<std::string>(),
+                                        oj.contains("arguments") ? oj["arguments"] : Json::object(), why, known);
                 if (p) g = world.Instantiate(*p.get(), parent, false);
-                else ctx.error("template", "no template \"" + oj["template"].get<std::string>() + "\"");
+                else ctx.error("template", why);
             }
+        } else if (oj.contains("arguments")) {
+            ctx.error("arguments", "arguments without a template");
         }
         if (!g) g = world.CreateGameObject(name, parent);
         g->setName(name);
@@ -271,23 +340,69 @@ SceneLoader::Result SceneLoader::Build(World& world, const Json& doc, const std:
 }
 
 Prefab SceneLoader::GetTemplate(World& world, const std::string& name) {
+    std::string why;
+    bool known = true;
+    Prefab p = loadTemplate(world, name, Json::object(), why, known);
+    if (!p && known) Log::error("{}", why);
+    return p;
+}
+
+namespace {
+Prefab loadTemplate(World& world, const std::string& name, const Json& arguments, std::string& why, bool& known) {
     auto* cache = world.service<TemplateCache>();
     if (!cache) cache = &world.setService(std::make_shared<TemplateCache>());
-    if (auto it = cache->loaded.find(name); it != cache->loaded.end() && it->second) return it->second;
+    const std::string key = arguments.empty() ? name : name + " " + arguments.dump();
+    if (auto it = cache->loaded.find(key); it != cache->loaded.end() && it->second) return it->second;
     if (cache->loading.count(name)) {
-        Log::error("Template '{}' contains itself", name);
+        why = "template \"" + name + "\" contains itself";
         return {};
     }
     std::string file;
     auto text = Resources::ReadText("templates/" + name, &file);
-    if (!text) return {};
+    if (!text) {
+        why = "no template \"" + name + "\"";
+        known = false;
+        return {};
+    }
     Json doc;
-    if (!Resources::parse(*text, file, doc)) return {};
+    if (!Resources::parse(*text, file, doc)) {
+        why = "no template \"" + name + "\"";
+        known = false;
+        return {};
+    }
+    if (doc.is_object() && doc.contains("parameters")) {
+        Json values = doc["parameters"];
+        doc.erase("parameters");
+        if (!values.is_object()) {
+            why = file + ": \"parameters\" must be an object of defaults";
+            return {};
+        }
+        for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+            if (!values.contains(it.key())) {
+                why = "template \"" + name + "\" has no parameter \"" + it.key() + "\"";
+                return {};
+            }
+            values[it.key()] = it.value();
+        }
+        Substitution sub{values};
+        sub.run(doc);
+        if (sub.tooLarge) {
+            why = file + ": its parameters expand to more than " + std::to_string(kMaxExpandedValues) + " values";
+            return {};
+        }
+        if (!sub.missing.empty()) {
+            why = file + ": \"${" + sub.missing + "}\" is not a declared parameter";
+            return {};
+        }
+    } else if (!arguments.empty()) {
+        why = "template \"" + name + "\" has no parameter \"" + arguments.begin().key() + "\"";
+        return {};
+    }
     cache->loading.insert(name);
     Builder b{world, {}, {}};
     b.ctx.file = file;
     b.ctx.world = &world;
-    b.ctx.resolvePrefab = [&world](const std::string& n) { return GetTemplate(world, n); };
+    b.ctx.resolvePrefab = [&world](const std::string& n) { return SceneLoader::GetTemplate(world, n); };
     b.ctx.resolveObject = [&b](const std::string& p) { return b.resolveFrom(nullptr, p); };
     world.BeginTemplate();
     GameObject* root = b.readObject(doc, nullptr);
@@ -295,9 +410,10 @@ Prefab SceneLoader::GetTemplate(World& world, const std::string& name) {
     world.EndTemplate();
     cache->loading.erase(name);
     Prefab p{name, Ref<GameObject>(root)};
-    cache->loaded[name] = p;
+    cache->loaded[key] = p;
     return p;
 }
+} // namespace
 
 void SceneLoader::RegisterContentScenes(World& world) {
     std::vector<std::string> order;

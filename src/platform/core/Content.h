@@ -7,8 +7,12 @@
 //   {"name": "Rack 1", "active": true, "layer": 0, "tag": "",
 //    "position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z],
 //    "template": "Rack",                 (optional: an instance of a template)
+//    "arguments": {"accent": "#4a7bd1"}, (optional: values for the template's parameters)
 //    "components": [{"type": "Rack", "enabled": true, "<field>": value, ...}],
 //    "children": [object, ...]}
+// A template file may declare "parameters": {"accent": "#ff7b7b", ...} (name ->
+// default) at its top; every string in it that is exactly "${accent}" takes the
+// instance's argument or else the default. Each set of arguments is built once.
 // A reference field holds a path: "/Root/Child" from the file's roots, or a path
 // relative to the object carrying the component ("." itself, ".." its parent).
 #include <filesystem>

@@ -111,6 +111,77 @@ TEST_F(ContentFixture, SceneFileBuildsObjectsFieldsAndReferences) {
     EXPECT_EQ(spawned->GetComponent<Sign>()->text, "bag");
 }
 
+TEST_F(ContentFixture, TemplateParametersTakeTheInstanceArgumentsOrTheDefaults) {
+    // A parameter stands for a whole value of any kind; a nested instance passes its
+    // own parameter on; a text that only contains "$" is left alone.
+    Resources::SetOverride("templates/Swatch.json", R"({"name": "Swatch", "parameters": {"tint": "#ffffff", "size": 1},
+      "components": [{"type": "Sign", "tint": "${tint}", "size": "${size}", "text": "$5 ${tint"}]})");
+    Resources::SetOverride("templates/Stand.json", R"({"name": "Stand", "parameters": {"accent": "#ff0000", "at": [0, 0, 0]},
+      "components": [{"type": "Sign", "target": "Swatch"}],
+      "children": [{"name": "Swatch", "template": "Swatch", "position": "${at}", "arguments": {"tint": "${accent}"}}]})");
+    World w;
+    Json doc = Json::parse(R"({"objects": [
+      {"name": "Red", "template": "Stand"},
+      {"name": "Blue", "template": "Stand", "arguments": {"accent": "#0000ff", "at": [0, 2, 0]}},
+      {"name": "Blue Again", "template": "Stand", "arguments": {"at": [0, 2, 0], "accent": "#0000ff"}}
+    ]})");
+    ScopedLogCapture cap;
+    auto result = SceneLoader::Build(w, doc, "stands.json");
+    EXPECT_EQ(result.errors, 0) << (cap.sink().lines.empty() ? "" : cap.sink().lines[0].message);
+    ASSERT_EQ(result.roots.size(), 3u);
+    auto swatch = [&](const char* path) { return w.Find(path)->GetComponent<Sign>(); };
+    EXPECT_FLOAT_EQ(swatch("/Red/Swatch")->tint.r, 1);
+    EXPECT_FLOAT_EQ(swatch("/Red/Swatch")->tint.b, 0);
+    EXPECT_FLOAT_EQ(swatch("/Blue/Swatch")->tint.r, 0);
+    EXPECT_FLOAT_EQ(swatch("/Blue/Swatch")->tint.b, 1);
+    EXPECT_FLOAT_EQ(swatch("/Blue/Swatch")->size, 1);
+    EXPECT_EQ(swatch("/Blue/Swatch")->text, "$5 ${tint");
+    EXPECT_FLOAT_EQ(w.Find("/Blue/Swatch")->transform().localPosition().y, 2);
+    EXPECT_FLOAT_EQ(w.Find("/Red/Swatch")->transform().localPosition().y, 0);
+    // The reference inside the template points at each instance's own child.
+    EXPECT_EQ(result.roots[1]->GetComponent<Sign>()->target.get(), w.Find("/Blue/Swatch"));
+    // Arguments are matched by name, not by their order.
+    EXPECT_FLOAT_EQ(swatch("/Blue Again/Swatch")->tint.b, 1);
+    EXPECT_FLOAT_EQ(w.Find("/Blue Again/Swatch")->transform().localPosition().y, 2);
+}
+
+TEST_F(ContentFixture, TemplateParameterMistakesNameTheTemplateAndTheParameter) {
+    Resources::SetOverride("templates/Swatch.json", R"({"name": "Swatch", "parameters": {"tint": "#ffffff"},
+      "components": [{"type": "Sign", "tint": "${tint}"}]})");
+    Resources::SetOverride("templates/Loose.json", R"({"name": "Loose", "parameters": {"tint": "#ffffff"},
+      "components": [{"type": "Sign", "text": "${label}"}]})");
+    Resources::SetOverride("templates/Plain.json", R"({"name": "Plain", "components": [{"type": "Sign"}]})");
+    Resources::SetOverride("templates/Odd.json", R"({"name": "Odd", "parameters": [1], "components": [{"type": "Sign"}]})");
+    // A small file that would name a 1001-value default 2000 times is refused, not built.
+    std::string big = "0", uses;
+    for (int i = 0; i < 1000; ++i) big += ",0";
+    for (int i = 0; i < 2000; ++i) uses += std::string(i ? "," : "") + R"({"name": "P", "scale": "${big}"})";
+    Resources::SetOverride("templates/Huge.json",
+                           R"({"name": "Huge", "parameters": {"big": [)" + big + R"(]}, "children": [)" + uses + "]}");
+    struct Case {
+        const char* object;
+        const char* error;
+    } cases[] = {
+        {R"({"name": "A", "template": "Swatch", "arguments": {"colour": "#000000"}})", R"(template "Swatch" has no parameter "colour")"},
+        {R"({"name": "A", "template": "Plain", "arguments": {"tint": "#000000"}})", R"(template "Plain" has no parameter "tint")"},
+        {R"({"name": "A", "template": "Loose"})", R"(templates/Loose.json: "${label}" is not a declared parameter)"},
+        {R"({"name": "A", "template": "Odd"})", R"(templates/Odd.json: "parameters" must be an object of defaults)"},
+        {R"({"name": "A", "template": "Huge"})", "templates/Huge.json: its parameters expand to more than 1000000 values"},
+        {R"({"name": "A", "template": "Swatch", "arguments": ["#000000"]})", "field 'arguments': expected an object of parameter values"},
+        {R"({"name": "A", "arguments": {"tint": "#000000"}})", "field 'arguments': arguments without a template"},
+        {R"({"name": "A", "parameters": {"tint": "#000000"}})", "field 'parameters': unknown object member"},
+    };
+    for (const auto& c : cases) {
+        World w;
+        ScopedLogCapture cap;
+        auto result = SceneLoader::Build(w, Json::parse(std::string(R"({"objects": [)") + c.object + "]}"), "scene.json");
+        EXPECT_EQ(result.errors, 1) << c.object;
+        EXPECT_TRUE(cap.sink().contains(c.error, LogLevel::Error)) << c.object << " should log " << c.error;
+        // The object itself still loads, without the template's parts.
+        EXPECT_NE(w.Find("A"), nullptr) << c.object;
+    }
+}
+
 TEST_F(ContentFixture, BadDataIsReportedWithFileObjectAndFieldAndTheRestLoads) {
     World w;
     Json doc = Json::parse(R"({"objects": [
