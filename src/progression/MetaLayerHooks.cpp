@@ -1,10 +1,15 @@
 #include "progression/MetaLayerHooks.h"
 
 #include "platform/core/PreferenceStore.h"
+#include "platform/core/ProcessState.h"
 #include "progression/PlayerPrefsKeys.h"
 #include "services/RemoteConfigLoader.h"
 
 namespace Brindlex::System::Progression {
+
+namespace {
+[[maybe_unused]] const bool kHooksReset = Engine::ProcessState::OnReset("map layer hooks", [] { MetaLayerHooks::Reset(); });
+} // namespace
 
 bool MetaLayerHooks::IsMetaOn() {
     if (isMetaOn) return isMetaOn();

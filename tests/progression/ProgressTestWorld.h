@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "../support/TestEnvironment.h"
 #include "frame/StaticSettingsAsset.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Content.h"
@@ -59,27 +60,25 @@ public:
     Brindlex::System::Progression::PlayerProgressManager* manager = nullptr;
 };
 
-// Everything a progress test resets: data folder, preferences, content root, hooks.
+// The test environment's data folder, with the names of the progress files in it.
+struct ProgressFolder {
+    std::filesystem::path root;
+    const std::filesystem::path& path() const { return root; }
+    std::filesystem::path progress() const { return root / "progress.json"; }
+    std::filesystem::path backup() const { return root / "progress.json.bak"; }
+};
+
+// The test environment (every process-wide piece reset on entry and exit), seen
+// the way progress tests use it.
 class Environment {
 public:
     Environment() {
-        prefs = std::make_shared<Engine::MemoryPreferenceStore>();
-        Engine::PreferenceStore::Set(prefs);
-        Engine::Resources::SetRoot(std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content");
-        Brindlex::System::Progression::MetaLayerHooks::Reset();
         // Tests that care about the map-mode migration set this themselves.
         Brindlex::System::Progression::MetaLayerHooks::isUserNewToMeta = [] { return false; };
-        Brindlex::Settings::UpgradesSettings::ResetInstance();
     }
-    ~Environment() {
-        Engine::AtomicFile::FailNextWrites(0);
-        Brindlex::System::Progression::MetaLayerHooks::Reset();
-        Engine::Resources::ClearOverrides();
-        Brindlex::Settings::UpgradesSettings::ResetInstance();
-        Engine::PreferenceStore::Set(nullptr);
-    }
-    TempDataFolder folder;
-    std::shared_ptr<Engine::MemoryPreferenceStore> prefs;
+    BoutiqueTest::TestEnvironment base;
+    ProgressFolder folder{base.dataFolder()};
+    std::shared_ptr<Engine::MemoryPreferenceStore> prefs = base.prefs();
 };
 
 } // namespace ProgressTest
