@@ -253,7 +253,7 @@ Engine::Sequence Rack::Replenish() {
             Quillo::Audio::QuilloSFX::Play(System::Soundbank::Items::DROP_BAG, 1.8f, Engine::Vector3(0), currentPitch);
             currentPitch += pitchIncreaseRate;
             Engine::Haptics::MediumImpact();
-            InterstitialOnTrigger::Request();
+            InterstitialOnTrigger::Request(world());
         }
         co_await Engine::WaitForSeconds{kBagInterval};
     }

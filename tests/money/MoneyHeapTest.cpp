@@ -2,6 +2,8 @@
 // credited at once, remembered in the progress file, never shown again.
 #include <gtest/gtest.h>
 
+#include "progression/PurchaseServices.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +54,6 @@ protected:
     }
     void TearDown() override {
         Engine::Haptics::SetBackend(previousBackend);
-        MoneyHeap::tryToShowInterstitialOnTrigger = nullptr;
         Brindlex::System::RemoteConfigLoader::Reset();
         StoreFixture::TearDown();
     }
@@ -119,7 +120,7 @@ TEST_F(MoneyHeapTest, WalkingInCreditsTheScaledTotalAtOnceRemembersTheHeapAndPay
     Brindlex::System::PlayerPrefsHolder::SetIntKey(Brindlex::System::PlayerPrefsType::Level, 1);  // the second store
     Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.noAutoFS = true;
     int interstitials = 0;
-    MoneyHeap::tryToShowInterstitialOnTrigger = [&] { ++interstitials; };
+    Brindlex::System::Progression::PurchaseServices::Of(*world).interstitialOnTrigger = [&] { ++interstitials; };
     MoneyHeap* heap = MakeHeap("Heap A", {4, 0, 0}, 3, 25);
     Make("Dropped bill", heap->moneyRoot.get())->SetActive(false);  // not part of the heap
     // A second collider on the player: both open their pairs with the heap in one step.

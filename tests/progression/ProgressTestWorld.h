@@ -45,21 +45,6 @@ private:
     std::filesystem::path path_, previous_;
 };
 
-// One launch of the game: a fresh world with a progress manager in it.
-class Launch {
-public:
-    Launch() {
-        world = std::make_unique<Engine::World>();
-        auto* go = world->CreateGameObject("PlayerProgressManager");
-        manager = go->AddComponent<Brindlex::System::Progression::PlayerProgressManager>();
-    }
-    void Step(float seconds, float frame = 0.1f) {
-        for (float t = 0; t < seconds - 1e-4f; t += frame) world->Step(frame);
-    }
-    std::unique_ptr<Engine::World> world;
-    Brindlex::System::Progression::PlayerProgressManager* manager = nullptr;
-};
-
 // The test environment's data folder, with the names of the progress files in it.
 struct ProgressFolder {
     std::filesystem::path root;
@@ -68,17 +53,52 @@ struct ProgressFolder {
     std::filesystem::path backup() const { return root / "progress.json.bak"; }
 };
 
+// One launch of the game: a fresh world with a progress manager in it. The
+// world's map layer hooks are the running environment's `meta`, in place
+// before the manager reads them at start-up.
+class Launch {
+public:
+    Launch();
+    void Step(float seconds, float frame = 0.1f) {
+        for (float t = 0; t < seconds - 1e-4f; t += frame) world->Step(frame);
+    }
+    std::unique_ptr<Engine::World> world;
+    Brindlex::System::Progression::PlayerProgressManager* manager = nullptr;
+};
+
 // The test environment (every process-wide piece reset on entry and exit), seen
-// the way progress tests use it.
+// the way progress tests use it, and the map layer hooks each launch starts with.
 class Environment {
 public:
     Environment() {
         // Tests that care about the map-mode migration set this themselves.
-        Brindlex::System::Progression::MetaLayerHooks::isUserNewToMeta = [] { return false; };
+        meta.isUserNewToMeta = [] { return false; };
+        active() = this;
     }
+    ~Environment() { active() = nullptr; }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+    static Environment* Active() { return active(); }
+
     BoutiqueTest::TestEnvironment base;
     ProgressFolder folder{base.dataFolder()};
     std::shared_ptr<Engine::MemoryPreferenceStore> prefs = base.prefs();
+    Brindlex::System::Progression::MetaLayerHooks meta;
+
+private:
+    static Environment*& active() {
+        static Environment* env = nullptr;
+        return env;
+    }
 };
+
+inline Launch::Launch() {
+        world = std::make_unique<Engine::World>();
+        if (auto* env = Environment::Active()) Brindlex::System::Progression::MetaLayerHooks::Of(*world) = env->meta;
+        auto* go = world->CreateGameObject("PlayerProgressManager");
+        manager = go->AddComponent<Brindlex::System::Progression::PlayerProgressManager>();
+}
+
+
 
 } // namespace ProgressTest

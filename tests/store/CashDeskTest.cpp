@@ -3,6 +3,8 @@
 // is hired, the close-up camera, and the ad asked for at a collection.
 #include <gtest/gtest.h>
 
+#include "progression/PurchaseServices.h"
+
 #include <memory>
 
 #include "StoreScene.h"
@@ -43,7 +45,6 @@ protected:
     }
     void TearDown() override {
         Engine::Haptics::SetBackend(previousBackend);
-        InterstitialOnTrigger::tryToShow = nullptr;
         Brindlex::System::RemoteConfigLoader::Reset();
         StoreScene::TearDown();
     }
@@ -193,7 +194,7 @@ TEST_F(CashDeskTest, ACollectionAsksForAnAdOnlyWithAutomaticAdsOff) {
         Boot(DefaultSettings());
         Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.noAutoFS = c.noAutoFS;
         int requests = 0;
-        InterstitialOnTrigger::tryToShow = [&] { ++requests; };
+        Brindlex::System::Progression::PurchaseServices::Of(*world).interstitialOnTrigger = [&] { ++requests; };
         world->BeginBatch();
         Cashbox* desk = MakeDesk();
         MakeWalker("Walker", {0, 0, -20}, true);
