@@ -51,8 +51,13 @@ void PlayerProgressManager::Awake() {
     if (!RegisterInstance()) return;
     load();
     auto& scenes = world().scenes();
-    sceneLoadedToken_ = scenes.sceneLoaded.add([this](Engine::Scene*) { FlushPendingSave(); });
-    sceneUnloadedToken_ = scenes.sceneUnloaded.add([this](Engine::Scene*) { FlushPendingSave(); });
+    Engine::Ref<PlayerProgressManager> self(this);
+    sceneLoadedToken_ = scenes.sceneLoaded.add([self](Engine::Scene*) {
+        if (self) self->FlushPendingSave();
+    });
+    sceneUnloadedToken_ = scenes.sceneUnloaded.add([self](Engine::Scene*) {
+        if (self) self->FlushPendingSave();
+    });
 }
 
 void PlayerProgressManager::startFresh() {

@@ -102,7 +102,9 @@ void Rack::StartInteractive() {
     }
     // Stocked racks of a store still loading start counting when the round starts.
     if (auto* state = GameState::Instance(); state && state->State() != RoundState::InProgress && !roundToken_)
-        roundToken_ = state->OnRoundStateChange.add([this](RoundState) { SyncShopLimit(); });
+        roundToken_ = state->OnRoundStateChange.add([self = Engine::Ref<Rack>(this)](RoundState) {
+            if (self) self->SyncShopLimit();
+        });
     SyncShopLimit();
 }
 
