@@ -22,7 +22,7 @@ void Level::Awake() {
     if (!levelUpgrades.empty()) upgrades_ = Settings::LevelUpgrades::Load(levelUpgrades);
     // Handed over at once: the store's objects may price their upgrades as they start.
     HandUpgradesToProgress();
-    // The assistants' controller (added here when the scene lacks one) comes with the assistants.
+    // Seam "assistants": the assistants' controller is added here when the scene lacks one.
 }
 
 void Level::Start() {
@@ -49,7 +49,7 @@ void Level::TakeEconomyFromMetaLoader() {
         if (source.moneyAmountPerObject) moneyAmountPerObject = source.moneyAmountPerObject();
         if (source.levelUpgrades)
             if (auto table = source.levelUpgrades()) upgrades_ = std::move(table);
-        // The sale's price tags move to this store's stand once the sale event exists.
+        // Seam "sale event": the sale's price tags move to this store's stand here.
     } else if (source.actualMoneyAmountPerObject) {
         moneyAmountPerObject = source.actualMoneyAmountPerObject();
     }

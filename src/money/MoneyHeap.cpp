@@ -82,7 +82,7 @@ void MoneyHeap::CollectBy(PlayerCharacter& player) {
     collected_ = true;
     if (auto* trigger = selfCollider.get()) trigger->setEnabled(false);
     isCollectingMoney_ = true;
-    // (The money popup over the heap comes with the HUD popups.)
+    // Seam "HUD popups": the money popup over the heap shows here.
 
     std::erase_if(moneyStack, [](const auto& r) { return !r; });
     auto* settings = Settings::GameSettings::Instance();

@@ -170,7 +170,7 @@ void Tips::CollectBy(PlayerCharacter& player) {
             wallet->AddMoney(worth, flyDuration);
         }
     }
-    // (The money popup over the tip comes with the HUD popups.)
+    // Seam "HUD popups": the money popup over the tip shows here.
     Quillo::Audio::QuilloSFX::Play(System::Soundbank::Money::SFX_MONEY, 0.6f);
     Engine::Haptics::Success();
     world().Destroy(&gameObject());

@@ -141,14 +141,14 @@ void BuildableObject::CompletePaidBuild() {
         const int level = PlayerPrefsHolder::GetIntKey(PlayerPrefsType::Level);
         // Counts above the store's six areas are not written.
         PlayerPrefsHolder::SetUnlockedAreasCountInLevel(level, PlayerPrefsHolder::GetUnlockedAreasCountInLevel(level) + 1);
-        // The customization tutorial popup after an area arrives with the customization screen.
+        // Seam "customization screen": its tutorial popup after an area.
         break;
     }
     case BuildableType::MapShopBuilding:
         if (auto* manager = PlayerProgressManager::Instance()) manager->SetUnlockedShops(manager->GetUnlockedShops() + 1);
-        // The overworld's buildings manager hears of the new store when the map arrives.
+        // Seam "map": the overworld's buildings manager hears of the new store here.
         break;
-    case BuildableType::Statue:  // the linked building's statue reward arrives with the map
+    case BuildableType::Statue:  // seam "map": the linked building's statue reward
     default: break;
     }
     CompleteBuild(false);
@@ -181,9 +181,9 @@ void BuildableObject::CompleteBuild(bool instant) {
         builds = progress->GetBuiltObjectsNameArray().size();
     }
     System::AnalyticsSender::BuildProgression(static_cast<int>(builds));
-    // Seams for what is not in the game yet: a level-switch trigger inside the built
-    // thing (the unlock-level event, the rater flag) comes with the map; an unlockable
-    // area's OnUnlock and the switch to the character camera come with the areas.
+    // Seam "map": a level-switch trigger inside the built thing (the unlock-level
+    // event, the rater flag). Seam "areas": an unlockable area's OnUnlock and the
+    // switch to the character camera.
     if (buildObject)
         for (auto* b : buildObject->GetComponents<IBuildable>()) b->OnBuild();
     Engine::Haptics::Success();
