@@ -46,16 +46,10 @@ protected:
     Engine::GameObject* player = nullptr;
     PlayerMoney* wallet = nullptr;
     std::shared_ptr<HeapPulseCounter> pulses = std::make_shared<HeapPulseCounter>();
-    std::shared_ptr<Engine::HapticsBackend> previousBackend;
 
     void SetUp() override {
         StoreFixture::SetUp();
-        previousBackend = Engine::Haptics::SetBackend(pulses);
-    }
-    void TearDown() override {
-        Engine::Haptics::SetBackend(previousBackend);
-        Brindlex::System::RemoteConfigLoader::Reset();
-        StoreFixture::TearDown();
+        Engine::Haptics::SetBackend(pulses);  // the test environment puts the null one back
     }
     // A fresh store with the given stock collection time, a progress file holding
     // `savedHeaps`, and the player standing away from everything. Leaves a batch open:

@@ -44,17 +44,11 @@ class TipsTest : public BoutiqueTest::StoreFixture {
 protected:
     std::shared_ptr<VipCashProgress> vip;
     std::shared_ptr<TipPulseCounter> pulses = std::make_shared<TipPulseCounter>();
-    std::shared_ptr<Engine::HapticsBackend> previousBackend;
     PlayerMoney* wallet = nullptr;
 
     void SetUp() override {
         StoreFixture::SetUp();
-        previousBackend = Engine::Haptics::SetBackend(pulses);
-    }
-    void TearDown() override {
-        Engine::Haptics::SetBackend(previousBackend);
-        Brindlex::System::RemoteConfigLoader::Reset();
-        StoreFixture::TearDown();
+        Engine::Haptics::SetBackend(pulses);  // the test environment puts the null one back
     }
     // A fresh store floor (batch left open for the test's objects; then EndBatch).
     void Open(bool moneyFly = false, uint64_t seed = 1234) {

@@ -16,16 +16,11 @@
 using Brindlex::System::AbDisabler;
 using Brindlex::System::RemoteConfigLoader;
 
-namespace {
-// Every test starts and ends with remote settings not loaded (all false).
-struct RemoteGuard {
-    RemoteGuard() { RemoteConfigLoader::Reset(); }
-    ~RemoteGuard() { RemoteConfigLoader::Reset(); }
-};
-} // namespace
+// Every test starts and ends with remote settings not loaded (all false): each
+// holds a test environment.
 
 TEST(AbDisabler, ObjectLivesOnlyOnItsSideOfTheTest) {
-    RemoteGuard guard;
+    BoutiqueTest::TestEnvironment env;  // remote settings reset around the test
     struct Case { AbDisabler::AbType type; bool invert; bool shelves; bool shelvesBuild; bool lives; };
     using T = AbDisabler::AbType;
     const Case cases[] = {
@@ -77,7 +72,7 @@ TEST(PopupMessageSwitcher, EachOpeningShowsTheNextMessageOnly) {
 }
 
 TEST(RemoteUiSwitches, MenusAndTheNoAdsButtonFollowTheirSwitches) {
-    RemoteGuard guard;
+    BoutiqueTest::TestEnvironment env;  // remote settings reset around the test
     struct Case { bool meta, customization, inMeta, inCustomization, shown; };
     const Case cases[] = {
         {false, false, true, true, false}, {true, false, true, false, true}, {true, false, false, true, false},
@@ -109,7 +104,6 @@ TEST(RemoteUiSwitches, MenusAndTheNoAdsButtonFollowTheirSwitches) {
 }
 
 TEST(RemoteMapMode, EitherMetaSwitchPutsPricesOnTheMapScale) {
-    RemoteGuard guard;
     BoutiqueTest::TestEnvironment env;
     Engine::World world;
     Brindlex::System::PlayerPrefsHolder::SetIntKey(Brindlex::System::PlayerPrefsType::Level, 2);

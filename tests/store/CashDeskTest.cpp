@@ -36,17 +36,11 @@ struct LightPulseCounter : Engine::HapticsBackend {
 class CashDeskTest : public BoutiqueTest::StoreScene {
 protected:
     std::shared_ptr<LightPulseCounter> pulses = std::make_shared<LightPulseCounter>();
-    std::shared_ptr<Engine::HapticsBackend> previousBackend;
     Engine::Prefab bill;
 
     void SetUp() override {
         StoreScene::SetUp();
-        previousBackend = Engine::Haptics::SetBackend(pulses);
-    }
-    void TearDown() override {
-        Engine::Haptics::SetBackend(previousBackend);
-        Brindlex::System::RemoteConfigLoader::Reset();
-        StoreScene::TearDown();
+        Engine::Haptics::SetBackend(pulses);  // the test environment puts the null one back
     }
     Engine::GameObject* MakeWalker(const std::string& name, Engine::Vector3 pos, bool player) {
         auto* g = Make(name, nullptr, pos);
