@@ -238,7 +238,7 @@ void Cashbox::PerformPlayerActionWhenReached() {
                 if (auto* wallet = p->Money()) wallet->AddMoney(amount, delay);
         },
         target);
-    if (collection.valid()) InterstitialOnTrigger::Request();
+    if (collection.valid()) InterstitialOnTrigger::Request(world());
 }
 
 // One settled bill a frame leaves the desk for the top of the player's carried pile.

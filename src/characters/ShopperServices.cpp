@@ -37,7 +37,8 @@ ShopperServices& ShopperServices::Of(Engine::World& world) {
     if (auto* s = world.service<ShopperServices>()) return *s;
     auto services = std::make_shared<ShopperServices>();
     services->modifyValue = [](int64_t v) { return MoneyModifier::ModifyValue(v); };
-    services->metaIncome = [] { return System::Progression::MetaLayerHooks::IsMetaOn(); };
+    // The world owns these services: the reference outlives every call.
+    services->metaIncome = [&world] { return System::Progression::MetaLayerHooks::Of(world).IsMetaOn(); };
     services->roundInProgress = [] {
         if (auto* state = GameState::Instance()) return state->State() == RoundState::InProgress;
         auto* shop = Shop::Instance();

@@ -1,6 +1,6 @@
 #pragma once
 // A VIP shopper: takes everything left on its rack (as many as its hands hold).
-// The sale speed and the tip come with the VIP visit itself.
+// Seam "VIP visit": the sale speed and the tip.
 #include "characters/Customer.h"
 
 namespace Brindlex::Gameplay {

@@ -16,11 +16,11 @@ using Brindlex::System::PlayerPrefsHolder;
 using Brindlex::System::PlayerPrefsType;
 
 void GameStartPoint::Awake() {
-    if (instance_ && instance_.get() != this) {
+    if (Brindlex::Utilities::SingletonRegistry::Of(world()).Get<GameStartPoint>() && Brindlex::Utilities::SingletonRegistry::Of(world()).Get<GameStartPoint>() != this) {
         world().DestroyImmediate(&gameObject());
         return;
     }
-    instance_ = Engine::Ref<GameStartPoint>(this);
+    Brindlex::Utilities::SingletonRegistry::Of(world()).Put(this);
     world().DontDestroyOnLoad(&gameObject());
     Engine::Ref<GameStartPoint> self(this);
     subscribed_ = true;

@@ -3,6 +3,7 @@
 #include "frame/LevelLoader.h"
 #include "frame/UIElementChecker.h"
 #include "platform/core/PointerQuery.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/Pelmora.h"
 #include "progression/PlayerPrefsHolder.h"
@@ -18,6 +19,7 @@ using Brindlex::System::AnalyticsSender;
 using Quillo::Distribution::PlaneModeController;
 
 namespace {
+[[maybe_unused]] const bool kRaterReset = Engine::ProcessState::OnReset("rater on start", [] { GameState::setShowRaterOnStart(false); });
 bool guarded() { return Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.planeModeFighter; }
 void pauseGame() { Engine::Time::setTimeScale(0); }
 void resumeGame() { Engine::Time::setTimeScale(1); }

@@ -5,6 +5,7 @@
 #include "characters/AssistantsController.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/WorldService.h"
 #include "progression/MetaLayerHooks.h"
 #include "progression/PlayerProgressManager.h"
 
@@ -45,14 +46,17 @@ void Level::HandUpgradesToProgress() {
     if (auto* progress = System::Progression::PlayerProgressManager::Instance()) progress->SetLevelUpgrades(upgrades_);
 }
 
+Level::MetaSource& Level::MetaSource::Of(Engine::World& world) { return Engine::WorldService<MetaSource>(world); }
+
 void Level::TakeEconomyFromMetaLoader() {
-    if (System::Progression::MetaLayerHooks::IsMetaOn()) {
-        if (metaSource.moneyAmountPerObject) moneyAmountPerObject = metaSource.moneyAmountPerObject();
-        if (metaSource.levelUpgrades)
-            if (auto table = metaSource.levelUpgrades()) upgrades_ = std::move(table);
-        // The sale's price tags move to this store's stand once the sale event exists.
-    } else if (metaSource.actualMoneyAmountPerObject) {
-        moneyAmountPerObject = metaSource.actualMoneyAmountPerObject();
+    const auto& source = MetaSource::Of(world());
+    if (System::Progression::MetaLayerHooks::Of(world()).IsMetaOn()) {
+        if (source.moneyAmountPerObject) moneyAmountPerObject = source.moneyAmountPerObject();
+        if (source.levelUpgrades)
+            if (auto table = source.levelUpgrades()) upgrades_ = std::move(table);
+        // Seam "sale event": the sale's price tags move to this store's stand here.
+    } else if (source.actualMoneyAmountPerObject) {
+        moneyAmountPerObject = source.actualMoneyAmountPerObject();
     }
 }
 

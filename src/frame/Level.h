@@ -48,12 +48,13 @@ public:
 
     // Where the overworld's meta loader plugs in: the economy of the store
     // building the player is in. An empty entry keeps the scene's own value.
+    // One per world (the loader plugs into the world it runs in).
     struct MetaSource {
         std::function<int64_t()> moneyAmountPerObject;        // map mode
         std::function<int64_t()> actualMoneyAmountPerObject;  // without map mode
         std::function<std::shared_ptr<const Settings::LevelUpgrades>()> levelUpgrades;
+        static MetaSource& Of(Engine::World& world);
     };
-    static inline MetaSource metaSource;
 
     void Awake() override;
     void Start() override;

@@ -1,5 +1,7 @@
 #include "frame/LevelLoader.h"
 
+#include "platform/core/WorldService.h"
+
 #include <fmt/format.h>
 
 #include "frame/GameSettings.h"
@@ -27,6 +29,8 @@ std::string LevelLoader::LevelSceneName(int number, bool levelGoal, bool firstOf
     return name;
 }
 
+LevelLoader::MetaSource& LevelLoader::MetaSource::Of(Engine::World& world) { return Engine::WorldService<MetaSource>(world); }
+
 void LevelLoader::Awake() {
     if (!RegisterInstance()) return;
     if (!levelsSettings) levelsSettings = Brindlex::Settings::LevelsSettings::Instance();
@@ -38,7 +42,7 @@ Engine::Sequence LevelLoader::Load() {
     auto* progress = Brindlex::System::Progression::PlayerProgressManager::Instance();
     if (progress && progress->forceSpawnInMap) {
         progress->forceSpawnInMap = false;
-        if (showMapLoadPopup && showMapLoadPopup()) co_return;
+        if (auto& popup = MetaSource::Of(world()).showMapLoadPopup; popup && popup()) co_return;
         // Without a loading screen to take the player to the map, a store is
         // better than an empty scene with nowhere to go.
         Engine::Log::warn("The map cannot be opened from here; loading the store instead");
@@ -48,9 +52,10 @@ Engine::Sequence LevelLoader::Load() {
     int saved = PlayerPrefsHolder::GetIntKey(PlayerPrefsType::Level);
     // The rotation place comes from the scene's own settings, before the meta loader's replace them.
     int index = levelsSettings ? levelsSettings->IndexInRotation(saved) : saved;
-    if (metaSource.levelsSettings)
-        if (auto* meta = metaSource.levelsSettings()) levelsSettings = meta;
-    int number = metaSource.levelPrefabNumber ? metaSource.levelPrefabNumber() : index + 1;
+    const auto& source = MetaSource::Of(world());
+    if (source.levelsSettings)
+        if (auto* meta = source.levelsSettings()) levelsSettings = meta;
+    int number = source.levelPrefabNumber ? source.levelPrefabNumber() : index + 1;
 
     auto* game = Brindlex::Settings::GameSettings::Instance();
     std::string name = LevelSceneName(number, game && game->levelGoal, index == 0,

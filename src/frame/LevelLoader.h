@@ -28,16 +28,16 @@ public:
 
     // Where the overworld's meta loader plugs in: the store building the player
     // is in. Without one, the store follows the saved level number.
+    // One per world, as is the popup below.
     struct MetaSource {
         std::function<int()> levelPrefabNumber;
         std::function<Brindlex::Settings::LevelsSettings*()> levelsSettings;
+        // The loading screen's scene-loading popup for the map, where the game must
+        // show the map instead of a store (a player moved onto it from a build
+        // before the map): true when it took over. Without one, the store loads.
+        std::function<bool()> showMapLoadPopup;
+        static MetaSource& Of(Engine::World& world);
     };
-    static inline MetaSource metaSource;
-
-    // The loading screen's scene-loading popup for the map, where the game must
-    // show the map instead of a store (a player moved onto it from a build
-    // without the map). Returns false when no loading screen can open it now.
-    static inline std::function<bool()> showMapLoadPopup;
 
     void IncrementLevel(bool reloadScene);
     void DecrementLevel(bool reloadScene);

@@ -1,8 +1,11 @@
 #pragma once
 // Scene singletons: the first instance registers; a later duplicate is destroyed
 // at once with a warning. An instance whose object is gone reads as absent.
+// Registration is per world (see SingletonRegistry): Instance() answers for the
+// world the static helpers read, the newest live one.
 #include <fmt/format.h>
 
+#include "frame/SingletonRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
@@ -15,8 +18,11 @@ public:
     // Set per object in the scene: the first instance survives scene loads.
     bool dontDestroyOnLoad = false;
 
-    static T* Instance() { return instance_.get(); }
-    static bool Exists() { return instance_.get() != nullptr; }
+    static T* Instance() {
+        auto* registry = SingletonRegistry::Current();
+        return registry ? static_cast<T*>(registry->Find(SingletonRegistry::SlotOf<T>())) : nullptr;
+    }
+    static bool Exists() { return Instance() != nullptr; }
 
     void Awake() override { RegisterInstance(); }
 
@@ -26,10 +32,12 @@ protected:
     // The registration step. Deriving classes that extend Awake call this first
     // and stop when it returns false (this object was a duplicate and is gone).
     bool RegisterInstance() {
-        T* registered = instance_.get();
+        auto& registry = SingletonRegistry::Of(world());
+        const size_t slot = SingletonRegistry::SlotOf<T>();
+        Engine::Component* registered = registry.Find(slot);
         if (registered == this) return true;
         if (!registered) {
-            if (auto* self = dynamic_cast<T*>(this)) instance_ = Engine::Ref<T>(self);
+            if (auto* self = dynamic_cast<T*>(this)) registry.Set(slot, self);
             if (dontDestroyOnLoad) world().DontDestroyOnLoad(&gameObject());
             return true;
         }
@@ -37,9 +45,6 @@ protected:
         world().DestroyImmediate(&gameObject());
         return false;
     }
-
-private:
-    static inline Engine::Ref<T> instance_;
 };
 
 } // namespace Brindlex::Utilities

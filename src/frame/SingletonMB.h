@@ -1,6 +1,8 @@
 #pragma once
 // The second singleton base: Instance() returns the registered instance, and on
-// first use (nothing registered yet) looks it up among the live objects.
+// first use (nothing registered yet) looks it up among the live objects. Per
+// world, as Singleton is.
+#include "frame/SingletonRegistry.h"
 #include "platform/core/World.h"
 
 namespace Quillo::Pattern {
@@ -9,21 +11,25 @@ template <class T>
 class SingletonMB : public Engine::Component {
 public:
     static T* Instance() {
-        if (!instance_) {
-            if (auto* w = Engine::World::current())
-                if (T* found = w->FindObjectOfType<T>(true)) instance_ = Engine::Ref<T>(found);
-        }
-        return instance_.get();
+        auto* world = Engine::World::current();
+        if (!world) return nullptr;
+        using Brindlex::Utilities::SingletonRegistry;
+        auto& registry = SingletonRegistry::Of(*world);
+        const size_t slot = SingletonRegistry::SlotOf<T>();
+        if (auto* found = registry.Find(slot)) return static_cast<T*>(found);
+        T* found = world->FindObjectOfType<T>(true);
+        if (found) registry.Set(slot, found);
+        return found;
     }
     static bool Exists() { return Instance() != nullptr; }
 
     void Awake() override {
-        if (!instance_)
-            if (auto* self = dynamic_cast<T*>(this)) instance_ = Engine::Ref<T>(self);
+        using Brindlex::Utilities::SingletonRegistry;
+        auto& registry = SingletonRegistry::Of(world());
+        const size_t slot = SingletonRegistry::SlotOf<T>();
+        if (!registry.Find(slot))
+            if (auto* self = dynamic_cast<T*>(this)) registry.Set(slot, self);
     }
-
-private:
-    static inline Engine::Ref<T> instance_;
 };
 
 } // namespace Quillo::Pattern

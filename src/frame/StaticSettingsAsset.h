@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/Content.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Registry.h"
 
 namespace Brindlex::Utilities {
@@ -14,6 +15,9 @@ template <class T>
 class StaticSettingsAsset {
 public:
     static T* Instance() {
+        // Registered on first use: a record never read has nothing to forget.
+        static const bool registered = Engine::ProcessState::OnReset("settings record " + Engine::Registry::typeOf<T>().name, &ResetInstance);
+        (void)registered;
         if (!cache() && !tried()) {
             tried() = true;
             cache() = Engine::Resources::LoadRecord<T>("Settings/" + Engine::Registry::typeOf<T>().name);

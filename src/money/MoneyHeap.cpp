@@ -1,5 +1,7 @@
 #include "money/MoneyHeap.h"
 
+#include "store/InterstitialOnTrigger.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -80,7 +82,7 @@ void MoneyHeap::CollectBy(PlayerCharacter& player) {
     collected_ = true;
     if (auto* trigger = selfCollider.get()) trigger->setEnabled(false);
     isCollectingMoney_ = true;
-    // (The money popup over the heap comes with the HUD popups.)
+    // Seam "HUD popups": the money popup over the heap shows here.
 
     std::erase_if(moneyStack, [](const auto& r) { return !r; });
     auto* settings = Settings::GameSettings::Instance();
@@ -99,7 +101,7 @@ void MoneyHeap::CollectBy(PlayerCharacter& player) {
     if (auto* manager = PlayerProgressManager::Instance()) manager->AddCollectedMoneyHeapName(gameObject().name());
     else Engine::Log::warn("MoneyHeap '{}': no progress to remember the heap in", gameObject().name());
     Quillo::Audio::QuilloSFX::Play(System::Soundbank::Money::SFX_MONEY, 0.6f);
-    if (System::RemoteConfigLoader::RemoteConfigSettings.noAutoFS && tryToShowInterstitialOnTrigger) tryToShowInterstitialOnTrigger();
+    InterstitialOnTrigger::Request(world());
 }
 
 void MoneyHeap::FixedUpdate() {

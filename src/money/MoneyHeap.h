@@ -29,10 +29,6 @@ public:
     // The player has walked into the heap (it is being or has been collected).
     bool IsCollected() const { return collected_; }
 
-    // The ads facade's TryToShowInterstitialOnTrigger, asked when the remote `noAutoFS`
-    // is on; plugged in by the ads feature, nothing happens until then.
-    static inline std::function<void()> tryToShowInterstitialOnTrigger;
-
     // The heap's name is in the saved list of collected heaps (letter case ignored).
     static bool IsSavedAsCollected(const std::string& heapName);
 

@@ -9,8 +9,8 @@
 namespace Brindlex::Gameplay {
 
 int64_t MoneyModifier::ModifyValue(int64_t rawValue) {
-    using System::Progression::MetaLayerHooks;
-    if (MetaLayerHooks::IsMetaOn()) return ModifyValueForMeta(rawValue, MetaLayerHooks::PriceIncreaseFactor());
+    const auto& meta = System::Progression::MetaLayerHooks::Current();
+    if (meta.IsMetaOn()) return ModifyValueForMeta(rawValue, meta.PriceIncreaseFactor());
     return ModifyValueForLevel(rawValue, System::PlayerPrefsHolder::GetIntKey(System::PlayerPrefsType::Level));
 }
 

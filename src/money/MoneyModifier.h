@@ -10,8 +10,8 @@ class MoneyModifier {
 public:
     MoneyModifier() = delete;
 
-    // With the map mode on: raw (through single precision) times the meta
-    // loader's price factor. Otherwise raw times 10^Level, all in single
+    // With the map mode on (the current world's map layer hooks): raw (through
+    // single precision) times the meta loader's price factor. Otherwise raw times 10^Level, all in single
     // precision. Truncated toward zero; results beyond the int64 range saturate.
     static int64_t ModifyValue(int64_t rawValue);
 

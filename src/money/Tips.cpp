@@ -1,5 +1,7 @@
 #include "money/Tips.h"
 
+#include "characters/ShopperServices.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,7 +73,7 @@ void Tips::SetAmount() {
     auto* progress = StoreProgressOf(world());
     const double grade = progress ? static_cast<double>(progress->GetGradeValue(System::Progression::UpgradeType::VIPCash)) : 0.0;
     const auto& remote = System::RemoteConfigLoader::RemoteConfigSettings;
-    const double factor = (remote.Meta || remote.MetaNoGoldBars) ? (incomeDecreaseFactor ? incomeDecreaseFactor() : 1.0) : 1.0;
+    const double factor = (remote.Meta || remote.MetaNoGoldBars) ? ShopperServices::Of(world()).incomeDecreaseFactor() : 1.0;
     SetAmount(MoneyModifier::ModifyValue(Engine::Money::fromDouble(factor * grade)));
 }
 
@@ -168,7 +170,7 @@ void Tips::CollectBy(PlayerCharacter& player) {
             wallet->AddMoney(worth, flyDuration);
         }
     }
-    // (The money popup over the tip comes with the HUD popups.)
+    // Seam "HUD popups": the money popup over the tip shows here.
     Quillo::Audio::QuilloSFX::Play(System::Soundbank::Money::SFX_MONEY, 0.6f);
     Engine::Haptics::Success();
     world().Destroy(&gameObject());

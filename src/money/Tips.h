@@ -45,9 +45,6 @@ public:
     bool canCollect = true;
     bool rotationEnabled = true;
 
-    // The meta loader's IncomeDecreaseFactor (map mode); 1 until the meta loader plugs in.
-    static inline std::function<double()> incomeDecreaseFactor;
-
     // The worth from the VIP cash upgrade; a robber's tip keeps its amount.
     void SetAmount();
     // The worth given directly (0 for a negative one).

@@ -1,6 +1,5 @@
 #include "player/PlayerInventory.h"
 
-#include "progression/MetaLayerHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +125,7 @@ void PlayerInventory::RemoveItem() {
 
 void PlayerInventory::RemoveBag(Engine::GameObject* bag) {
     // Experience for placed goods exists only with the map layer.
-    if (fashionItemPlaced && System::Progression::MetaLayerHooks::IsMetaOn()) fashionItemPlaced();
+    if (fashionItemPlaced && System::Progression::MetaLayerHooks::Of(world()).IsMetaOn()) fashionItemPlaced();
     if (bag) bag->SetActive(false);
     RefreshPose(true);
 }

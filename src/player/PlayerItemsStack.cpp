@@ -152,7 +152,9 @@ Engine::Sequence PlayerItemsStack::DropMoney(int64_t amount, Engine::Ref<Engine:
         flyingItems.push_back(bill);
         auto* fly = bill->AddComponent<FlyObject>();
         if (auto* money = bill->GetComponent<MoneyCollectable>()) money->PrepareToVanish(*fly);
-        fly->OnJumpComplete += [this, bill] { std::erase_if(flyingItems, [&](auto& r) { return r == bill.get(); }); };
+        fly->OnJumpComplete += [self = Engine::Ref<PlayerItemsStack>(this), bill] {
+            if (self) std::erase_if(self->flyingItems, [&](auto& r) { return r == bill.get(); });
+        };
         fly->StartJump(target, 0.0f);
         stackItems.pop_back();
         --amount;
@@ -177,9 +179,9 @@ Engine::Sequence PlayerItemsStack::BuildObject(Engine::Ref<Engine::GameObject> b
         Engine::Ref<Engine::GameObject> bill = stackItems.back();
         auto* fly = bill->AddComponent<FlyObject>();
         if (auto* money = bill->GetComponent<MoneyCollectable>()) money->PrepareToVanish(*fly);
-        fly->OnJumpComplete += [this, bill, onBillLanded] {
+        fly->OnJumpComplete += [self = Engine::Ref<PlayerItemsStack>(this), bill, onBillLanded] {
             if (onBillLanded) onBillLanded();
-            std::erase_if(flyingItems, [&](auto& r) { return r == bill.get(); });
+            if (self) std::erase_if(self->flyingItems, [&](auto& r) { return r == bill.get(); });
         };
         flyingItems.push_back(bill);
         fly->StartJump(buildObject, 0.0f);

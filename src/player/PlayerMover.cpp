@@ -57,9 +57,10 @@ void PlayerMover::Start() {
     }
     if (auto* h = hoverboard.get()) h->SetActive(false);
     if (auto* state = GameState::Instance()) {
-        roundToken_ = state->OnRoundStateChange.add([this](RoundState s) {
-            if (s == RoundState::InProgress) canMove_ = true;  // whatever the lock count says
-            else if (s == RoundState::Failed || s == RoundState::Completed) ForceStop(true);
+        roundToken_ = state->OnRoundStateChange.add([self = Engine::Ref<PlayerMover>(this)](RoundState s) {
+            if (!self) return;
+            if (s == RoundState::InProgress) self->canMove_ = true;  // whatever the lock count says
+            else if (s == RoundState::Failed || s == RoundState::Completed) self->ForceStop(true);
         });
         if (state->State() == RoundState::InProgress) canMove_ = true;
     }

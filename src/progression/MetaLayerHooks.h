@@ -4,9 +4,16 @@
 // loader, the experience handler). The map mode itself follows the remote
 // switches `Meta` and `MetaNoGoldBars`; the other answers, until their owners
 // plug in, are those of a run without the map layer.
+//
+// One set per world: the owners plug in where that world is built, and a new
+// world starts again from the defaults.
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+namespace Engine {
+class World;
+}
 
 namespace Brindlex::System::Progression {
 
@@ -17,34 +24,35 @@ struct XpLevelTarget {
     int64_t hard_currency = 0;
 };
 
-class MetaLayerHooks {
-public:
-    MetaLayerHooks() = delete;
-
+struct MetaLayerHooks {
     // Replaces the remote switches as the judge of map mode (tests, tools).
-    static inline std::function<bool()> isMetaOn;
+    std::function<bool()> isMetaOn;
     // The meta loader's price increase factor (used only in map mode).
-    static inline std::function<double()> priceIncreaseFactor;
+    std::function<double()> priceIncreaseFactor;
     // The experience handler: the user is new to the map layer / now has it.
-    static inline std::function<bool()> isUserNewToMeta;
-    static inline std::function<void()> setUserWithMeta;
+    std::function<bool()> isUserNewToMeta;
+    std::function<void()> setUserWithMeta;
     // The experience level record of a 1-based level, when one exists.
-    static inline std::function<std::optional<XpLevelTarget>(int)> xpLevel;
+    std::function<std::optional<XpLevelTarget>(int)> xpLevel;
     // The player stops moving for the level-up popup (a movement lock).
-    static inline std::function<void()> stopPlayerMovement;
+    std::function<void()> stopPlayerMovement;
     // The customization screen has been seen (experience counts only then).
-    static inline std::function<bool()> customizationSeen;
+    std::function<bool()> customizationSeen;
 
     // Remote switch `Meta` or `MetaNoGoldBars` is on (false until the remote settings load).
-    static bool IsMetaOn();
-    static double PriceIncreaseFactor() { return priceIncreaseFactor ? priceIncreaseFactor() : 1.0; }
-    static bool IsUserNewToMeta();
-    static void SetUserWithMeta() { if (setUserWithMeta) setUserWithMeta(); }
-    static std::optional<XpLevelTarget> XpLevel(int level) { return xpLevel ? xpLevel(level) : std::nullopt; }
-    static void StopPlayerMovement() { if (stopPlayerMovement) stopPlayerMovement(); }
-    static bool CustomizationSeen();
-    // Back to the defaults (tests).
-    static void Reset();
+    bool IsMetaOn() const;
+    double PriceIncreaseFactor() const { return priceIncreaseFactor ? priceIncreaseFactor() : 1.0; }
+    bool IsUserNewToMeta() const;
+    void SetUserWithMeta() const { if (setUserWithMeta) setUserWithMeta(); }
+    std::optional<XpLevelTarget> XpLevel(int level) const { return xpLevel ? xpLevel(level) : std::nullopt; }
+    void StopPlayerMovement() const { if (stopPlayerMovement) stopPlayerMovement(); }
+    bool CustomizationSeen() const;
+
+    // The world's hooks, created empty on first use.
+    static MetaLayerHooks& Of(Engine::World& world);
+    // The hooks of the world the static helpers read (Engine::World::current()),
+    // for callers without a world of their own; empty ones when there is no world.
+    static const MetaLayerHooks& Current();
 };
 
 } // namespace Brindlex::System::Progression

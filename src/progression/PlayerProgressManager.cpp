@@ -51,8 +51,13 @@ void PlayerProgressManager::Awake() {
     if (!RegisterInstance()) return;
     load();
     auto& scenes = world().scenes();
-    sceneLoadedToken_ = scenes.sceneLoaded.add([this](Engine::Scene*) { FlushPendingSave(); });
-    sceneUnloadedToken_ = scenes.sceneUnloaded.add([this](Engine::Scene*) { FlushPendingSave(); });
+    Engine::Ref<PlayerProgressManager> self(this);
+    sceneLoadedToken_ = scenes.sceneLoaded.add([self](Engine::Scene*) {
+        if (self) self->FlushPendingSave();
+    });
+    sceneUnloadedToken_ = scenes.sceneUnloaded.add([self](Engine::Scene*) {
+        if (self) self->FlushPendingSave();
+    });
 }
 
 void PlayerProgressManager::startFresh() {
@@ -148,7 +153,7 @@ void PlayerProgressManager::migrateToMetaLayer() {
     // Only a save written before the map existed is moved onto it, and only
     // once: the move saves the file with the map's members, so neither a plain
     // relaunch nor a later save ever goes through it again.
-    if (fromBeforeMap_ && MetaLayerHooks::IsUserNewToMeta() && !isFirstLaunch && !MetaLayerHooks::IsMetaOn()) {
+    if (fromBeforeMap_ && MetaLayerHooks::Of(world()).IsUserNewToMeta() && !isFirstLaunch && !MetaLayerHooks::Of(world()).IsMetaOn()) {
         if (currentLevel_ < 1) {
             PlayerPrefsHolder::SetUnlockedAreasCountInLevel(0, kMaxAreas);
             Log::info("Spawn normally in level 1");
@@ -170,7 +175,7 @@ void PlayerProgressManager::migrateToMetaLayer() {
         SaveNow();
         return;
     }
-    MetaLayerHooks::SetUserWithMeta();
+    MetaLayerHooks::Of(world()).SetUserWithMeta();
 }
 
 const Settings::LevelUpgrades* PlayerProgressManager::LevelUpgrades() {
@@ -537,20 +542,20 @@ void PlayerProgressManager::SaveXP_LEVEL_OLD(int level) {
 }
 
 int PlayerProgressManager::GetXP_MILESTONE(int xp_level, bool isOldMilestone) const {
-    if (auto asset = MetaLayerHooks::XpLevel(xp_level)) return asset->targetXP_Points;
+    if (auto asset = MetaLayerHooks::Of(world()).XpLevel(xp_level)) return asset->targetXP_Points;
     if (xp_level <= 0) return 0;
     return isOldMilestone ? progress_.FAKE_PAST_XP_MILESTONE : progress_.FAKE_NEXT_XP_MILESTONE;
 }
 
 void PlayerProgressManager::AddXP_POINTS(int value) {
-    if (!MetaLayerHooks::IsMetaOn() || blockXpAddition || !MetaLayerHooks::CustomizationSeen()) return;
+    if (!MetaLayerHooks::Of(world()).IsMetaOn() || blockXpAddition || !MetaLayerHooks::Of(world()).CustomizationSeen()) return;
     auto& p = progress_;
-    auto asset = MetaLayerHooks::XpLevel(p.XP_LEVEL_CURRENT);
+    auto asset = MetaLayerHooks::Of(world()).XpLevel(p.XP_LEVEL_CURRENT);
     p.XP_LAST_AMOUNT_ADDED = value;
     p.XP_POINTS = static_cast<int32_t>(std::clamp<int64_t>(int64_t{p.XP_POINTS} + value, INT32_MIN, INT32_MAX));
     bool reached = asset ? p.XP_POINTS >= asset->targetXP_Points : p.XP_POINTS >= p.FAKE_NEXT_XP_MILESTONE;
     if (reached) {
-        MetaLayerHooks::StopPlayerMovement();
+        MetaLayerHooks::Of(world()).StopPlayerMovement();
         blockXpAddition = true;
         unblockXp_.Stop();
         unblockXp_ = StartSequence([](PlayerProgressManager* self) -> Engine::Sequence {
@@ -568,7 +573,7 @@ void PlayerProgressManager::AddXP_POINTS(int value) {
         On_XP_LEVEL_UP.invoke();
         p.XP_LEVEL_CURRENT += 1;
         On_XP_LEVEL_CHANGE.invoke();
-        if (!MetaLayerHooks::XpLevel(p.XP_LEVEL_CURRENT))
+        if (!MetaLayerHooks::Of(world()).XpLevel(p.XP_LEVEL_CURRENT))
             p.FAKE_NEXT_XP_MILESTONE = static_cast<int32_t>(std::min<int64_t>(int64_t{p.XP_POINTS} + 10000, INT32_MAX));
     }
     On_XP_Change.invoke();

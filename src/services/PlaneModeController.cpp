@@ -16,12 +16,12 @@ bool online() { return Engine::InternetReachability::IsReachable(); }
 } // namespace
 
 void PlaneModeController::Awake() {
-    if (instance_ && instance_.get() != this) {
+    if (Brindlex::Utilities::SingletonRegistry::Of(world()).Get<PlaneModeController>() && Brindlex::Utilities::SingletonRegistry::Of(world()).Get<PlaneModeController>() != this) {
         Engine::Log::error("Two Plane Mode Controllers Present In Scene");
         world().DestroyImmediate(&gameObject());
         return;
     }
-    instance_ = Engine::Ref<PlaneModeController>(this);
+    Brindlex::Utilities::SingletonRegistry::Of(world()).Put(this);
     world().DontDestroyOnLoad(&gameObject());
     Engine::Ref<PlaneModeController> self(this);
     subscribed_ = true;

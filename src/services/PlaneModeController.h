@@ -4,8 +4,9 @@
 // pauses play behind a popup while the connection is lost.
 //
 // Built so far: the start gate, the in-round watch and try-again. The popup is a
-// scene object set on _PopUpBlocker (shown and hidden); the no-ads purchase path
-// and the button shake come with the popup screens.
+// scene object set on _PopUpBlocker (shown and hidden). Seam "popup screens": the
+// no-ads purchase path and the button shake.
+#include "frame/SingletonRegistry.h"
 #include <functional>
 #include <optional>
 #include <vector>
@@ -22,7 +23,7 @@ class PlaneModeController : public Engine::Component {
 public:
     Engine::Ref<Engine::GameObject> _PopUpBlocker;
 
-    static PlaneModeController* Instance() { return instance_.get(); }
+    static PlaneModeController* Instance() { return Brindlex::Utilities::SingletonRegistry::CurrentInstance<PlaneModeController>(); }
     bool IsInGamePopupOpen() const { return _isInGamePopupOpen; }
     bool isBlockingPopupOpen() const { return blocking_; }
     const std::optional<PlaneModeConfig>& config() const { return _config; }
@@ -52,7 +53,6 @@ private:
     void Track(const char* eventName);
     Engine::Sequence Watch();
 
-    static inline Engine::Ref<PlaneModeController> instance_;
     static inline std::vector<std::function<void()>> OnStartCallback;  // pending start actions
     std::optional<PlaneModeConfig> _config;
     bool _isCurrentlyOnline = true;

@@ -29,11 +29,11 @@ void QuilloSFX::Fields(Engine::FieldList<QuilloSFX>& f) {
 }
 
 void QuilloSFX::Awake() {
-    if (QuilloSFX* other = instance_.get(); other && other != this) {
+    if (QuilloSFX* other = Brindlex::Utilities::SingletonRegistry::Of(world()).Get<QuilloSFX>(); other && other != this) {
         world().Destroy(&gameObject());
         return;
     }
-    instance_ = Engine::Ref<QuilloSFX>(this);
+    Brindlex::Utilities::SingletonRegistry::Of(world()).Put(this);
     for (const std::string& path : soundRegisters) {
         if (auto record = Engine::Resources::LoadRecord<QuilloSFX_SoundRegister>(path)) registers_.push_back(*record);
         else Engine::Log::error("QuilloSFX: no sound register at {}", path);
@@ -45,13 +45,13 @@ void QuilloSFX::Awake() {
 }
 
 void QuilloSFX::Start() {
-    if (instance_.get() != this) return;
+    if (Brindlex::Utilities::SingletonRegistry::Of(world()).Get<QuilloSFX>() != this) return;
     world().DontDestroyOnLoad(&gameObject());
     GeneratePool();
 }
 
 void QuilloSFX::OnDestroy() {
-    if (instance_.get() == this) instance_ = Engine::Ref<QuilloSFX>();
+    if (Brindlex::Utilities::SingletonRegistry::Of(world()).Get<QuilloSFX>() == this) Brindlex::Utilities::SingletonRegistry::Of(world()).Put<QuilloSFX>(nullptr);
 }
 
 void QuilloSFX::Update() { Engine::AudioSystem::Of(world()).SetMasterAttenuation(attenuation); }

@@ -6,6 +6,7 @@
 //
 //   QuilloSFX::Instance()->PlaySFX("Cash", 1, shopper.position(), -1);  // -1: random pitch
 //   QuilloSFX::Instance()->PlaySFX_Pitch("DropBag", 1.8f, rack.currentPitch);
+#include "frame/SingletonRegistry.h"
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +27,7 @@ namespace Quillo::Audio {
 
 class QuilloSFX : public Engine::Component {
 public:
-    static QuilloSFX* Instance() { return instance_.get(); }
+    static QuilloSFX* Instance() { return Brindlex::Utilities::SingletonRegistry::CurrentInstance<QuilloSFX>(); }
     // PlaySFX on the run's instance, when there is one (tests and tools may run without).
     static void Play(const std::string& SFX_ID, float intensityFactor, Engine::Vector3 position = Engine::Vector3(0), float customPitch = -1) {
         if (auto* sfx = Instance()) sfx->PlaySFX(SFX_ID, intensityFactor, position, customPitch);
@@ -77,7 +78,6 @@ private:
     Engine::AudioSource* makeSourceCopy(const std::string& name);
     Engine::Sequence delayed(std::string id, float intensity, Engine::Vector3 position, float delay);
 
-    static inline Engine::Ref<QuilloSFX> instance_;
     std::vector<QuilloSFX_SoundRegister> registers_;
     Engine::Random r_{0x5f3759dfu};
 };

@@ -3,10 +3,15 @@
 #include "frame/GameSettings.h"
 #include "frame/GeneralSettings.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace Brindlex::System {
 
 BOUTIQUE_COMPONENT(RemoteConfigLoader)
+
+namespace {
+[[maybe_unused]] const bool kRemoteReset = Engine::ProcessState::OnReset("remote settings", [] { RemoteConfigLoader::Reset(); });
+} // namespace
 
 void RemoteConfigLoader::Reset() {
     RemoteConfigSettings = {};

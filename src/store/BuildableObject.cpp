@@ -171,14 +171,14 @@ void BuildableObject::CompletePaidBuild() {
         const int level = PlayerPrefsHolder::GetIntKey(PlayerPrefsType::Level);
         // Counts above the store's six areas are not written.
         PlayerPrefsHolder::SetUnlockedAreasCountInLevel(level, PlayerPrefsHolder::GetUnlockedAreasCountInLevel(level) + 1);
-        // The customization tutorial popup after an area arrives with the customization screen.
+        // Seam "customization screen": its tutorial popup after an area.
         break;
     }
     case BuildableType::MapShopBuilding:
         if (auto* manager = PlayerProgressManager::Instance()) manager->SetUnlockedShops(manager->GetUnlockedShops() + 1);
-        // The overworld's buildings manager hears of the new store when the map arrives.
+        // Seam "map": the overworld's buildings manager hears of the new store here.
         break;
-    case BuildableType::Statue:  // the linked building's statue reward arrives with the map
+    case BuildableType::Statue:  // seam "map": the linked building's statue reward
     default: break;
     }
     CompleteBuild(false);
@@ -200,7 +200,7 @@ void BuildableObject::CompleteBuild(bool instant) {
     if (priceCube) priceCube->SetActive(false);
     for (auto* c : gameObject().GetComponents<Engine::Collider>()) c->setEnabled(false);
     auto* area = buildObject ? buildObject->GetComponent<UnlockableArea>() : nullptr;
-    // A store building's colour back from grey comes with the map.
+    // Seam "map": a store building's colour back from grey.
     if (instant) {
         // A restored area is alive at once, without the show of buying it.
         if (!area) return;
@@ -218,9 +218,9 @@ void BuildableObject::CompleteBuild(bool instant) {
         builds = progress->GetBuiltObjectsNameArray().size();
     }
     System::AnalyticsSender::BuildProgression(static_cast<int>(builds));
-    // Seams for what is not in the game yet: a level-switch trigger inside the built
-    // thing (the unlock-level event, the rater flag) comes with the map; the switch to
-    // the character camera after an area opens comes with the store's cameras.
+    // Seam "map": a level-switch trigger inside the built thing (the unlock-level
+    // event, the rater flag). Seam "cameras": the switch to the character camera
+    // after an area opens.
     if (area) area->OnUnlock();
     if (buildObject)
         for (auto* b : buildObject->GetComponents<IBuildable>()) b->OnBuild();

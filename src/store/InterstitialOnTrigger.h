@@ -2,17 +2,20 @@
 // The store floor's moments that may show a full-screen ad when the remote
 // `noAutoFS` switch is on (automatic ads off, ads at game events instead): a bag
 // placed on a rack, the last free bag slot filled at the storage, a collection at
-// the desk. The ads facade plugs its TryToShowInterstitialOnTrigger in here; until
-// it does, asking does nothing.
-#include <functional>
+// the desk, a money heap picked up. They ask the world's purchase services
+// (`interstitialOnTrigger`), where the ads facade plugs its
+// TryToShowInterstitialOnTrigger in; until it does, asking does nothing.
+namespace Engine {
+class World;
+}
 
 namespace Brindlex::Gameplay {
 
 class InterstitialOnTrigger {
 public:
-    static inline std::function<void()> tryToShow;
-    // Asks the ads facade when `noAutoFS` is on; nothing otherwise.
-    static void Request();
+    InterstitialOnTrigger() = delete;
+    // Asks the ads facade of `world` when `noAutoFS` is on; nothing otherwise.
+    static void Request(Engine::World& world);
 };
 
 } // namespace Brindlex::Gameplay

@@ -103,7 +103,9 @@ void Rack::StartInteractive() {
     }
     // Stocked racks of a store still loading start counting when the round starts.
     if (auto* state = GameState::Instance(); state && state->State() != RoundState::InProgress && !roundToken_)
-        roundToken_ = state->OnRoundStateChange.add([this](RoundState) { SyncShopLimit(); });
+        roundToken_ = state->OnRoundStateChange.add([self = Engine::Ref<Rack>(this)](RoundState) {
+            if (self) self->SyncShopLimit();
+        });
     SyncShopLimit();
 }
 
@@ -254,7 +256,7 @@ Engine::Sequence Rack::Replenish() {
             Quillo::Audio::QuilloSFX::Play(System::Soundbank::Items::DROP_BAG, 1.8f, Engine::Vector3(0), currentPitch);
             currentPitch += pitchIncreaseRate;
             Engine::Haptics::MediumImpact();
-            InterstitialOnTrigger::Request();
+            InterstitialOnTrigger::Request(world());
         }
         co_await Engine::WaitForSeconds{kBagInterval};
     }

@@ -106,7 +106,9 @@ void Shop::CollectRacks() {
 
 void Shop::Start() {
     if (auto* state = GameState::Instance())
-        roundToken_ = state->OnRoundStateChange.add([this](RoundState) { OnRoundStateChanged(); });
+        roundToken_ = state->OnRoundStateChange.add([self = Engine::Ref<Shop>(this)](RoundState) {
+            if (self) self->OnRoundStateChanged();
+        });
     for (auto* b : gameObject().GetComponentsInChildren<BuildableObject>(true)) b->Initialize();
     CollectRacks();
     Restore();

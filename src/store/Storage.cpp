@@ -151,7 +151,7 @@ void Storage::HandOutBag(PlayerInventory& inv) {
     Quillo::Audio::QuilloSFX::Play(System::Soundbank::Cartoons::POP, 1, Engine::Vector3(0), currentPitch);
     currentPitch += pitchIncreaseRate;
     Engine::Haptics::MediumImpact();
-    if (inv.IsFull()) InterstitialOnTrigger::Request();
+    if (inv.IsFull()) InterstitialOnTrigger::Request(world());
 }
 
 std::vector<Assistant*> Storage::AssistantsOnSpots() const {

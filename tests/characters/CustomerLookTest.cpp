@@ -31,6 +31,8 @@ TEST(CustomerLook, BagsWearTheMaterialTheStoreNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Before the override: the shopper world joins this environment, which keeps it.
+        BoutiqueTest::TestEnvironment env;
         Engine::ScopedLogCapture log;
         if (c.swatchExists)
             Engine::Resources::SetOverride("templates/TestStoreBag",

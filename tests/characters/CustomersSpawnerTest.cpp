@@ -167,6 +167,7 @@ namespace Brindlex::Gameplay::shoppers_test {
 namespace {
 
 TEST(CustomersSpawner, RobbersComeExactlyEverySixtySecondsWithARangeOfSixtyToSixtyOne) {
+    BoutiqueTest::TestEnvironment env;  // holds the override below for the shopper world
     Engine::Resources::SetOverride("templates/TestRobber.json", R"({"name": "TestRobber"})");
     ShopperWorld w(R"(, "robberPrefab": "TestRobber")");
     w.SetUpgrades(1, 10);
@@ -194,6 +195,7 @@ TEST(CustomersSpawner, RobbersComeExactlyEverySixtySecondsWithARangeOfSixtyToSix
 }
 
 TEST(CustomersSpawner, RobbersNeedTheirRemoteSwitch) {
+    BoutiqueTest::TestEnvironment env;  // holds the override below for the shopper world
     Engine::Resources::SetOverride("templates/TestRobber.json", R"({"name": "TestRobber"})");
     ShopperWorld w(R"(, "robberPrefab": "TestRobber")");
     w.world->BeginBatch();

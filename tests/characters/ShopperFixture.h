@@ -27,6 +27,7 @@
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/Floor.h"
 #include "../store/MemoryStoreProgress.h"
+#include "../support/TestEnvironment.h"
 #include "store/Rack.h"
 #include "store/Shop.h"
 
@@ -127,6 +128,8 @@ inline std::string GameSettingsJson(const std::string& extra = "") {
 }
 
 struct ShopperWorld {
+    // First member: reset before the world is built and after it is gone.
+    BoutiqueTest::TestEnvironment env;
     std::unique_ptr<Engine::World> world = std::make_unique<Engine::World>();
     FixtureShop* shop = nullptr;
     Cashbox* desk = nullptr;
@@ -191,11 +194,7 @@ struct ShopperWorld {
         if (!storeShop) Open();
         shopperTemplate = MakeShopperTemplate<Customer>("Shopper");
     }
-    ~ShopperWorld() {
-        world.reset();
-        Engine::Resources::ClearOverrides();
-        Brindlex::Settings::GameSettings::ResetInstance();
-    }
+    ~ShopperWorld() { world.reset(); }
 
     void Open() {
         world->Step(1.0f / 60.0f);

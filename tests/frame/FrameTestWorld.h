@@ -2,21 +2,12 @@
 // A world booted like the game, on the shipped content, with the fake publisher
 // SDK and in-memory preferences; a scripted pointer for taps.
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "frame/GameSettings.h"
+#include "../support/TestEnvironment.h"
 #include "frame/GameState.h"
-#include "frame/GeneralSettings.h"
-#include "frame/LevelsSettings.h"
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-
-#include "platform/core/Content.h"
-#include "platform/core/DataFolder.h"
 #include "platform/core/PointerQuery.h"
-#include "platform/core/PreferenceStore.h"
 #include "platform/core/World.h"
 #include "platform/sdk/FakePelmoraBackend.h"
 #include "platform/sdk/InternetReachability.h"
@@ -24,24 +15,16 @@
 #include "services/RemoteConfigLoader.h"
 
 struct FrameTestWorld {
-    std::shared_ptr<Engine::FakePelmoraBackend> sdk = std::make_shared<Engine::FakePelmoraBackend>();
+    // First member: its resets run before the world is built and after it is gone.
+    BoutiqueTest::TestEnvironment env;
+    std::shared_ptr<Engine::FakePelmoraBackend> sdk = env.Sdk();
     std::unique_ptr<Engine::World> world;
     bool tapThisFrame = false;
     std::vector<Engine::GameObject*> uiUnderPointer;
 
     FrameTestWorld() {
-        Engine::Resources::SetRoot(BOUTIQUE_SOURCE_DIR "/content");
-        Engine::Resources::ClearOverrides();
-        Engine::PreferenceStore::Set(std::make_shared<Engine::MemoryPreferenceStore>());
-        // The store scene saves progress: never into the user's own data folder.
-        Engine::DataFolder::Set(std::filesystem::temp_directory_path() / ("boutique-frame-test-" + std::to_string(::getpid())));
-        Engine::InternetReachability::SetReachable(true);
-        Brindlex::System::RemoteConfigLoader::Reset();
-        Brindlex::Settings::GameSettings::ResetInstance();
-        Brindlex::Settings::GeneralSettings::ResetInstance();
-        Brindlex::Settings::LevelsSettings::ResetInstance();
-        Brindlex::Gameplay::GameState::setShowRaterOnStart(false);
-        Engine::Pelmora::Install(sdk);
+        // The store scene saves progress: the environment's data folder keeps it
+        // out of the user's own.
         world = std::make_unique<Engine::World>();
         auto q = std::make_shared<Engine::PointerQuery>();
         q->primaryPointerDown = [this] { return tapThisFrame; };
@@ -50,11 +33,7 @@ struct FrameTestWorld {
         world->setService(q);
         Engine::Pelmora::Attach(*world);
     }
-    ~FrameTestWorld() {
-        world.reset();
-        Engine::Pelmora::Install(nullptr);
-        Engine::Resources::ClearOverrides();
-    }
+    ~FrameTestWorld() { world.reset(); }
     void Step(int frames = 1, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < frames; ++i) world->Step(dt);
     }

@@ -17,14 +17,6 @@ using Brindlex::System::Progression::PlayerProgressManager;
 
 namespace {
 
-// The seams into the map layer are process-wide: every test leaves them empty.
-struct SeamGuard {
-    ~SeamGuard() {
-        Level::metaSource = {};
-        LevelLoader::showMapLoadPopup = nullptr;
-        MetaLayerHooks::Reset();
-    }
-};
 
 // A store object with two exit labels and a blocker, not started yet.
 struct StoreFixture {
@@ -58,7 +50,6 @@ TEST(LevelStart, ExitsReadMapAfterHalfARealSecondEvenWhileGameTimeStands) {
 }
 
 TEST(LevelStart, TakesTheEconomyFromTheMetaLoaderByMapMode) {
-    SeamGuard seams;
     struct Case { bool meta; bool sources; int64_t money; int cashier; };
     const Case cases[] = {
         {false, false, 25, 500},  // nothing plugged in: the scene's own values
@@ -70,12 +61,12 @@ TEST(LevelStart, TakesTheEconomyFromTheMetaLoaderByMapMode) {
         FrameTestWorld t;
         Engine::Resources::SetOverride("Settings/LevelUpgrades/MetaStore.json", R"({"cashierPrice": 777})");
         auto* progress = t.world->CreateGameObject("Progress")->AddComponent<PlayerProgressManager>();
-        MetaLayerHooks::isMetaOn = [m = c.meta] { return m; };
-        Level::metaSource = {};
+        MetaLayerHooks::Of(*t.world).isMetaOn = [m = c.meta] { return m; };
         if (c.sources) {
-            Level::metaSource.moneyAmountPerObject = [] { return int64_t{300}; };
-            Level::metaSource.actualMoneyAmountPerObject = [] { return int64_t{40}; };
-            Level::metaSource.levelUpgrades = [] { return std::shared_ptr<const Brindlex::Settings::LevelUpgrades>(
+            auto& source = Level::MetaSource::Of(*t.world);
+            source.moneyAmountPerObject = [] { return int64_t{300}; };
+            source.actualMoneyAmountPerObject = [] { return int64_t{40}; };
+            source.levelUpgrades = [] { return std::shared_ptr<const Brindlex::Settings::LevelUpgrades>(
                                                        Brindlex::Settings::LevelUpgrades::Load("Settings/LevelUpgrades/MetaStore")); };
         }
         auto* root = t.world->CreateGameObject("Level");
@@ -104,13 +95,11 @@ TEST(LevelStart, ItsOwnUpgradeTableReachesTheProgress) {
 }
 
 TEST(LevelLoading, ForcedMapLoadsNoStoreWhenTheMapCanOpenElseTheStore) {
-    SeamGuard seams;
     struct Case { bool popup; bool opens; bool store; };
     for (Case c : {Case{true, true, false}, Case{true, false, true}, Case{false, false, true}}) {
         FrameTestWorld t;
         int popups = 0;
-        LevelLoader::showMapLoadPopup = nullptr;
-        if (c.popup) LevelLoader::showMapLoadPopup = [&popups, o = c.opens] { ++popups; return o; };
+        if (c.popup) LevelLoader::MetaSource::Of(*t.world).showMapLoadPopup = [&popups, o = c.opens] { ++popups; return o; };
         Brindlex::Utilities::GameBoot::Boot(*t.world);
         t.sdk->FinishInit();
         for (int i = 0; i < 60 && !LevelLoader::Exists(); ++i) t.Step();

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "frame/IListExtensions.h"
+#include "frame/Singleton.h"
 #include "frame/SingletonMB.h"
+#include "platform/core/Log.h"
 
 using namespace Engine;
 
@@ -42,4 +45,34 @@ TEST(Shuffle, SmallListsStayAndEveryOrderIsEquallyLikely) {
     }
     ASSERT_EQ(seen.size(), 6u);
     for (auto& [order, count] : seen) EXPECT_NEAR(count, trials / 6, trials / 60) << order[0] << order[1] << order[2];
+}
+
+namespace {
+struct Counter : Brindlex::Utilities::Singleton<Counter> {};
+} // namespace
+
+TEST(Singleton, OneInstancePerWorldAndANewWorldStartsWithNone) {
+    Engine::ScopedLogCapture log;
+    auto first = std::make_unique<World>();
+    auto* a = first->CreateGameObject("a")->AddComponent<Counter>();
+    EXPECT_EQ(Counter::Instance(), a);
+    // A duplicate in the same world is destroyed at once, with a warning.
+    GameObject* dup = first->CreateGameObject("dup");
+    dup->AddComponent<Counter>();
+    EXPECT_EQ(Counter::Instance(), a);
+    EXPECT_EQ(first->Find("dup"), nullptr);
+    EXPECT_TRUE(log.sink().contains("dup", LogLevel::Warning));
+    {
+        // A second world keeps its own: it is no duplicate of the first one's.
+        World second;
+        EXPECT_EQ(Counter::Instance(), nullptr);
+        auto* b = second.CreateGameObject("b")->AddComponent<Counter>();
+        EXPECT_EQ(Counter::Instance(), b);
+        EXPECT_NE(second.Find("b"), nullptr);
+    }
+    // The second world gone, the first one's answers again.
+    EXPECT_EQ(Counter::Instance(), a);
+    first.reset();
+    World fresh;
+    EXPECT_EQ(Counter::Instance(), nullptr);
 }

@@ -2,6 +2,8 @@
 // credited at once, remembered in the progress file, never shown again.
 #include <gtest/gtest.h>
 
+#include "progression/PurchaseServices.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,17 +46,10 @@ protected:
     Engine::GameObject* player = nullptr;
     PlayerMoney* wallet = nullptr;
     std::shared_ptr<HeapPulseCounter> pulses = std::make_shared<HeapPulseCounter>();
-    std::shared_ptr<Engine::HapticsBackend> previousBackend;
 
     void SetUp() override {
         StoreFixture::SetUp();
-        previousBackend = Engine::Haptics::SetBackend(pulses);
-    }
-    void TearDown() override {
-        Engine::Haptics::SetBackend(previousBackend);
-        MoneyHeap::tryToShowInterstitialOnTrigger = nullptr;
-        Brindlex::System::RemoteConfigLoader::Reset();
-        StoreFixture::TearDown();
+        Engine::Haptics::SetBackend(pulses);  // the test environment puts the null one back
     }
     // A fresh store with the given stock collection time, a progress file holding
     // `savedHeaps`, and the player standing away from everything. Leaves a batch open:
@@ -119,7 +114,7 @@ TEST_F(MoneyHeapTest, WalkingInCreditsTheScaledTotalAtOnceRemembersTheHeapAndPay
     Brindlex::System::PlayerPrefsHolder::SetIntKey(Brindlex::System::PlayerPrefsType::Level, 1);  // the second store
     Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.noAutoFS = true;
     int interstitials = 0;
-    MoneyHeap::tryToShowInterstitialOnTrigger = [&] { ++interstitials; };
+    Brindlex::System::Progression::PurchaseServices::Of(*world).interstitialOnTrigger = [&] { ++interstitials; };
     MoneyHeap* heap = MakeHeap("Heap A", {4, 0, 0}, 3, 25);
     Make("Dropped bill", heap->moneyRoot.get())->SetActive(false);  // not part of the heap
     // A second collider on the player: both open their pairs with the heap in one step.

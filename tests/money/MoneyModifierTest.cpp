@@ -6,6 +6,8 @@
 
 #include "money/MoneyModifier.h"
 #include "platform/core/PreferenceStore.h"
+#include "../support/TestEnvironment.h"
+#include "platform/core/World.h"
 #include "progression/MetaLayerHooks.h"
 #include "progression/PlayerPrefsHolder.h"
 #include "services/RemoteConfigLoader.h"
@@ -50,32 +52,34 @@ TEST(MoneyModifier, MetaFactorInDoubleAfterASinglePrecisionRaw) {
 }
 
 TEST(MoneyModifier, ReadsTheSavedLevelOrTheMapFactor) {
-    Engine::PreferenceStore::Set(std::make_shared<Engine::MemoryPreferenceStore>());
-    MetaLayerHooks::Reset();
+    BoutiqueTest::TestEnvironment env;
     PlayerPrefsHolder::SetIntKey(PlayerPrefsType::Level, 2);
+    EXPECT_EQ(MoneyModifier::ModifyValue(5), 500);  // no world: a run without the map layer
+    Engine::World world;
     EXPECT_EQ(MoneyModifier::ModifyValue(5), 500);
-    MetaLayerHooks::isMetaOn = [] { return true; };
-    MetaLayerHooks::priceIncreaseFactor = [] { return 2.5; };
+    MetaLayerHooks::Of(world).isMetaOn = [] { return true; };
+    MetaLayerHooks::Of(world).priceIncreaseFactor = [] { return 2.5; };
     EXPECT_EQ(MoneyModifier::ModifyValue(5), 12);
-    MetaLayerHooks::Reset();
-    Engine::PreferenceStore::Set(nullptr);
+    {
+        // The newest world is the one read, and a new world starts without the map factor.
+        Engine::World next;
+        EXPECT_EQ(MoneyModifier::ModifyValue(5), 500);
+    }
+    EXPECT_EQ(MoneyModifier::ModifyValue(5), 12);
 }
 
 TEST(MoneyModifier, EitherRemoteMapSwitchTurnsOnTheMapFactor) {
-    Engine::PreferenceStore::Set(std::make_shared<Engine::MemoryPreferenceStore>());
-    MetaLayerHooks::Reset();
+    BoutiqueTest::TestEnvironment env;
+    Engine::World world;
     PlayerPrefsHolder::SetIntKey(PlayerPrefsType::Level, 2);
-    MetaLayerHooks::priceIncreaseFactor = [] { return 2.5; };
+    MetaLayerHooks::Of(world).priceIncreaseFactor = [] { return 2.5; };
     auto& remote = Brindlex::System::RemoteConfigLoader::RemoteConfigSettings;
     struct Case { bool meta, metaNoGoldBars; int64_t expected; };
     for (const Case c : {Case{false, false, 500}, Case{true, false, 12}, Case{false, true, 12}, Case{true, true, 12}}) {
         Brindlex::System::RemoteConfigLoader::Reset();
         remote.Meta = c.meta;
         remote.MetaNoGoldBars = c.metaNoGoldBars;
-        EXPECT_EQ(Brindlex::System::Progression::MetaLayerHooks::IsMetaOn(), c.meta || c.metaNoGoldBars);
+        EXPECT_EQ(MetaLayerHooks::Of(world).IsMetaOn(), c.meta || c.metaNoGoldBars);
         EXPECT_EQ(MoneyModifier::ModifyValue(5), c.expected) << "Meta " << c.meta << ", MetaNoGoldBars " << c.metaNoGoldBars;
     }
-    Brindlex::System::RemoteConfigLoader::Reset();
-    MetaLayerHooks::Reset();
-    Engine::PreferenceStore::Set(nullptr);
 }

@@ -18,6 +18,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerCharacter.h"
+#include "characters/ShopperServices.h"
 #include "progression/MetaLayerHooks.h"
 #include "progression/PlayerPrefsHolder.h"
 #include "services/RemoteConfigLoader.h"
@@ -43,19 +44,11 @@ class TipsTest : public BoutiqueTest::StoreFixture {
 protected:
     std::shared_ptr<VipCashProgress> vip;
     std::shared_ptr<TipPulseCounter> pulses = std::make_shared<TipPulseCounter>();
-    std::shared_ptr<Engine::HapticsBackend> previousBackend;
     PlayerMoney* wallet = nullptr;
 
     void SetUp() override {
         StoreFixture::SetUp();
-        previousBackend = Engine::Haptics::SetBackend(pulses);
-    }
-    void TearDown() override {
-        Engine::Haptics::SetBackend(previousBackend);
-        Brindlex::System::RemoteConfigLoader::Reset();
-        Tips::incomeDecreaseFactor = nullptr;
-        Brindlex::System::Progression::MetaLayerHooks::Reset();
-        StoreFixture::TearDown();
+        Engine::Haptics::SetBackend(pulses);  // the test environment puts the null one back
     }
     // A fresh store floor (batch left open for the test's objects; then EndBatch).
     void Open(bool moneyFly = false, uint64_t seed = 1234) {
@@ -235,9 +228,9 @@ TEST_F(TipsTest, TheWorthComesFromTheVipCashUpgradeUnlessARobberDroppedIt) {
         Open();
         Brindlex::System::PlayerPrefsHolder::SetIntKey(Brindlex::System::PlayerPrefsType::Level, 1);
         Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.MetaNoGoldBars = c.meta;
-        Tips::incomeDecreaseFactor = [] { return 0.5; };
+        Brindlex::Gameplay::ShopperServices::Of(*world).incomeDecreaseFactor = [] { return 0.5; };
         // In map mode the price factor of the store building scales the tip, not the level number.
-        Brindlex::System::Progression::MetaLayerHooks::priceIncreaseFactor = [] { return 10.0; };
+        Brindlex::System::Progression::MetaLayerHooks::Of(*world).priceIncreaseFactor = [] { return 10.0; };
         vip->vipCash = c.vipCash;
         Tips* tip = MakeTip({0, 0, 0}, 0.0f, 0.1f);
         tip->isRobberDropable = c.robber;
@@ -245,7 +238,6 @@ TEST_F(TipsTest, TheWorthComesFromTheVipCashUpgradeUnlessARobberDroppedIt) {
         tip->amount = 1234;  // what a robber writes right after dropping it
         Step(1);
         EXPECT_EQ(tip->amount, c.expected) << "robber " << c.robber << " meta " << c.meta << " grade " << c.vipCash;
-        Brindlex::System::Progression::MetaLayerHooks::priceIncreaseFactor = nullptr;
     }
     Tips* tip = world->FindObjectOfType<Tips>();
     ASSERT_NE(tip, nullptr);

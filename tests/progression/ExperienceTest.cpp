@@ -16,8 +16,8 @@ TEST(ProgressExperience, PointsCountOnlyInMapModeAndLevelUpAtTheMilestone) {
 
     m->AddXP_POINTS(500);  // map mode off: ignored
     EXPECT_EQ(m->XP_POINTS(), 0);
-    MetaLayerHooks::isMetaOn = [] { return true; };
-    MetaLayerHooks::customizationSeen = [] { return true; };
+    MetaLayerHooks::Of(*launch.world).isMetaOn = [] { return true; };
+    MetaLayerHooks::Of(*launch.world).customizationSeen = [] { return true; };
     m->AddXP_POINTS(9000);
     EXPECT_EQ(m->XP_POINTS(), 9000);
     EXPECT_EQ(m->GetNextMilestonePoints(), 10000);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "../support/TestEnvironment.h"
 #include "platform/core/PreferenceStore.h"
 #include "progression/PlayerPrefsHolder.h"
 
@@ -11,12 +12,8 @@ using Brindlex::System::PlayerPrefsType;
 namespace {
 class PlayerPrefsHolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        store = std::make_shared<Engine::MemoryPreferenceStore>();
-        Engine::PreferenceStore::Set(store);
-    }
-    void TearDown() override { Engine::PreferenceStore::Set(nullptr); }
-    std::shared_ptr<Engine::MemoryPreferenceStore> store;
+    BoutiqueTest::TestEnvironment env;
+    std::shared_ptr<Engine::MemoryPreferenceStore> store = env.prefs();
 };
 } // namespace
 

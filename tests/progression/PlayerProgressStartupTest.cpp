@@ -186,8 +186,8 @@ TEST(ProgressStartupMeta, PlayersFromBeforeTheMapAreMovedOnce) {
         remote.Meta = c.remoteMeta;
         remote.MetaNoGoldBars = c.remoteMetaNoGoldBars;
         bool told = false;
-        MetaLayerHooks::isUserNewToMeta = [&] { return c.newToMeta; };
-        MetaLayerHooks::setUserWithMeta = [&] { told = true; };
+        env.meta.isUserNewToMeta = [&] { return c.newToMeta; };
+        env.meta.setUserWithMeta = [&] { told = true; };
         const std::string before = ReadFile(env.folder.progress());
         {
             Launch launch;
@@ -217,7 +217,7 @@ TEST(ProgressStartupMeta, PlayersFromBeforeTheMapAreMovedOnce) {
 TEST(ProgressStartup, RelaunchingWithoutPlayingChangesNoFile) {
     ProgressTest::Environment env;
     // The default answer of the map layer: new to it, as long as its key was never written.
-    MetaLayerHooks::isUserNewToMeta = nullptr;
+    env.meta.isUserNewToMeta = nullptr;
     auto launchOnce = [] {
         Launch launch;
         PlayerPrefsHolder::InitializeKeys();  // what the bootstrap does right after

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "../support/TestEnvironment.h"
 #include "frame/StaticSettingsAsset.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Content.h"
@@ -44,14 +45,20 @@ private:
     std::filesystem::path path_, previous_;
 };
 
-// One launch of the game: a fresh world with a progress manager in it.
+// The test environment's data folder, with the names of the progress files in it.
+struct ProgressFolder {
+    std::filesystem::path root;
+    const std::filesystem::path& path() const { return root; }
+    std::filesystem::path progress() const { return root / "progress.json"; }
+    std::filesystem::path backup() const { return root / "progress.json.bak"; }
+};
+
+// One launch of the game: a fresh world with a progress manager in it. The
+// world's map layer hooks are the running environment's `meta`, in place
+// before the manager reads them at start-up.
 class Launch {
 public:
-    Launch() {
-        world = std::make_unique<Engine::World>();
-        auto* go = world->CreateGameObject("PlayerProgressManager");
-        manager = go->AddComponent<Brindlex::System::Progression::PlayerProgressManager>();
-    }
+    Launch();
     void Step(float seconds, float frame = 0.1f) {
         for (float t = 0; t < seconds - 1e-4f; t += frame) world->Step(frame);
     }
@@ -59,27 +66,39 @@ public:
     Brindlex::System::Progression::PlayerProgressManager* manager = nullptr;
 };
 
-// Everything a progress test resets: data folder, preferences, content root, hooks.
+// The test environment (every process-wide piece reset on entry and exit), seen
+// the way progress tests use it, and the map layer hooks each launch starts with.
 class Environment {
 public:
     Environment() {
-        prefs = std::make_shared<Engine::MemoryPreferenceStore>();
-        Engine::PreferenceStore::Set(prefs);
-        Engine::Resources::SetRoot(std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content");
-        Brindlex::System::Progression::MetaLayerHooks::Reset();
         // Tests that care about the map-mode migration set this themselves.
-        Brindlex::System::Progression::MetaLayerHooks::isUserNewToMeta = [] { return false; };
-        Brindlex::Settings::UpgradesSettings::ResetInstance();
+        meta.isUserNewToMeta = [] { return false; };
+        active() = this;
     }
-    ~Environment() {
-        Engine::AtomicFile::FailNextWrites(0);
-        Brindlex::System::Progression::MetaLayerHooks::Reset();
-        Engine::Resources::ClearOverrides();
-        Brindlex::Settings::UpgradesSettings::ResetInstance();
-        Engine::PreferenceStore::Set(nullptr);
+    ~Environment() { active() = nullptr; }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+    static Environment* Active() { return active(); }
+
+    BoutiqueTest::TestEnvironment base;
+    ProgressFolder folder{base.dataFolder()};
+    std::shared_ptr<Engine::MemoryPreferenceStore> prefs = base.prefs();
+    Brindlex::System::Progression::MetaLayerHooks meta;
+
+private:
+    static Environment*& active() {
+        static Environment* env = nullptr;
+        return env;
     }
-    TempDataFolder folder;
-    std::shared_ptr<Engine::MemoryPreferenceStore> prefs;
 };
+
+inline Launch::Launch() {
+        world = std::make_unique<Engine::World>();
+        if (auto* env = Environment::Active()) Brindlex::System::Progression::MetaLayerHooks::Of(*world) = env->meta;
+        auto* go = world->CreateGameObject("PlayerProgressManager");
+        manager = go->AddComponent<Brindlex::System::Progression::PlayerProgressManager>();
+}
+
+
 
 } // namespace ProgressTest

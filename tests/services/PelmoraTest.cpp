@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/TestEnvironment.h"
 #include "platform/core/Content.h"
 #include "platform/sdk/AnalyticsStorageHelper.h"
 #include "platform/sdk/DesktopPelmoraBackend.h"
@@ -13,9 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 struct Sdk : ::testing::Test {
-    std::shared_ptr<Engine::FakePelmoraBackend> fake = std::make_shared<Engine::FakePelmoraBackend>();
-    void SetUp() override { Engine::Pelmora::Install(fake); }
-    void TearDown() override { Engine::Pelmora::Install(nullptr); }
+    BoutiqueTest::TestEnvironment env;
+    std::shared_ptr<Engine::FakePelmoraBackend> fake = env.Sdk();
     void Frames(int n, float dt = 0.1f) {
         for (int i = 0; i < n; ++i) Engine::Pelmora::Update(dt);
     }

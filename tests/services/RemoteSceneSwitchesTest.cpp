@@ -3,6 +3,8 @@
 #include "money/MoneyModifier.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/World.h"
+#include "../support/TestEnvironment.h"
+#include "platform/core/World.h"
 #include "progression/MetaLayerHooks.h"
 #include "progression/PlayerPrefsHolder.h"
 #include "services/AbDisabler.h"
@@ -14,16 +16,11 @@
 using Brindlex::System::AbDisabler;
 using Brindlex::System::RemoteConfigLoader;
 
-namespace {
-// Every test starts and ends with remote settings not loaded (all false).
-struct RemoteGuard {
-    RemoteGuard() { RemoteConfigLoader::Reset(); }
-    ~RemoteGuard() { RemoteConfigLoader::Reset(); }
-};
-} // namespace
+// Every test starts and ends with remote settings not loaded (all false): each
+// holds a test environment.
 
 TEST(AbDisabler, ObjectLivesOnlyOnItsSideOfTheTest) {
-    RemoteGuard guard;
+    BoutiqueTest::TestEnvironment env;  // remote settings reset around the test
     struct Case { AbDisabler::AbType type; bool invert; bool shelves; bool shelvesBuild; bool lives; };
     using T = AbDisabler::AbType;
     const Case cases[] = {
@@ -75,7 +72,7 @@ TEST(PopupMessageSwitcher, EachOpeningShowsTheNextMessageOnly) {
 }
 
 TEST(RemoteUiSwitches, MenusAndTheNoAdsButtonFollowTheirSwitches) {
-    RemoteGuard guard;
+    BoutiqueTest::TestEnvironment env;  // remote settings reset around the test
     struct Case { bool meta, customization, inMeta, inCustomization, shown; };
     const Case cases[] = {
         {false, false, true, true, false}, {true, false, true, false, true}, {true, false, false, true, false},
@@ -107,16 +104,15 @@ TEST(RemoteUiSwitches, MenusAndTheNoAdsButtonFollowTheirSwitches) {
 }
 
 TEST(RemoteMapMode, EitherMetaSwitchPutsPricesOnTheMapScale) {
-    RemoteGuard guard;
-    Brindlex::System::Progression::MetaLayerHooks::Reset();
-    Engine::PreferenceStore::Set(std::make_shared<Engine::MemoryPreferenceStore>());
+    BoutiqueTest::TestEnvironment env;
+    Engine::World world;
     Brindlex::System::PlayerPrefsHolder::SetIntKey(Brindlex::System::PlayerPrefsType::Level, 2);
     struct Case { bool meta, noGold, on; int64_t price; };
     // Off the map a price grows tenfold per store level; on it the meta loader's factor (1 until it plugs in) applies.
     for (Case c : {Case{false, false, false, 700}, Case{true, false, true, 7}, Case{false, true, true, 7}}) {
         RemoteConfigLoader::RemoteConfigSettings.Meta = c.meta;
         RemoteConfigLoader::RemoteConfigSettings.MetaNoGoldBars = c.noGold;
-        EXPECT_EQ(Brindlex::System::Progression::MetaLayerHooks::IsMetaOn(), c.on);
+        EXPECT_EQ(Brindlex::System::Progression::MetaLayerHooks::Of(world).IsMetaOn(), c.on);
         EXPECT_EQ(Brindlex::Gameplay::MoneyModifier::ModifyValue(7), c.price) << c.meta << c.noGold;
     }
 }

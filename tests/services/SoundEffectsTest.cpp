@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "../support/TestEnvironment.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
@@ -26,8 +27,9 @@ std::shared_ptr<Engine::AudioClip> Beep(const std::string& name, float seconds) 
 
 class SoundEffects : public ::testing::Test {
 protected:
+    // Before the world: preferences and the register override are reset around it.
+    BoutiqueTest::TestEnvironment env;
     void SetUp() override {
-        Engine::PreferenceStore::Set(std::make_shared<Engine::MemoryPreferenceStore>());
         Engine::Resources::SetOverride("Settings/SoundRegisters/Test.json", R"({"type": "QuilloSFX_SoundRegister", "registeredSFX": [
             {"ID": "Ring", "clip": "ring", "minRandomPitch": 1, "maxRandomPitch": 1, "intensityFactor": 0.5},
             {"ID": "Pop", "clip": "pop", "variants": ["pop2", ""]},
@@ -55,11 +57,7 @@ protected:
         world->EndBatch();
         world->Step(0.02f);
     }
-    void TearDown() override {
-        world.reset();
-        Engine::Resources::ClearOverrides();
-        Engine::PreferenceStore::Set(nullptr);
-    }
+    void TearDown() override { world.reset(); }
     const std::vector<Engine::NullAudioBackend::Record>& played() { return Engine::AudioSystem::Of(*world).nullBackend()->history(); }
 
     std::unique_ptr<Engine::World> world;
@@ -139,7 +137,7 @@ TEST_F(SoundEffects, SwitchedOffNothingPlaysButLoopsStillStartAndFollowTheirAnch
 // Every effect the store plays is registered, and every registered clip is a
 // sound file that loads.
 TEST(ShippedSounds, TheStoreRegisterCoversTheGameAndItsClipsLoad) {
-    Engine::Resources::SetRoot(BOUTIQUE_SOURCE_DIR "/content");
+    BoutiqueTest::TestEnvironment env;  // the shipped content
     auto reg = Engine::Resources::LoadRecord<Quillo::Audio::QuilloSFX_SoundRegister>("Settings/SoundRegisters/Store");
     ASSERT_TRUE(reg);
     std::set<std::string> ids;
@@ -151,7 +149,6 @@ TEST(ShippedSounds, TheStoreRegisterCoversTheGameAndItsClipsLoad) {
     for (const char* played : {B::Realistics::SFX_FOOTSTEPS, B::Items::DROP_BAG, B::Cartoons::POP, B::Money::CASH, B::Money::SFX_CASHIER,
                                B::Elements::SFX_CRYSTALS, B::Cartoons::SFX_SPAWN_POP, B::Money::SFX_MONEY})
         EXPECT_TRUE(ids.count(played)) << played;
-    Engine::Resources::SetRoot("content");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // is hired, the close-up camera, and the ad asked for at a collection.
 #include <gtest/gtest.h>
 
+#include "progression/PurchaseServices.h"
+
 #include <memory>
 
 #include "StoreScene.h"
@@ -34,18 +36,11 @@ struct LightPulseCounter : Engine::HapticsBackend {
 class CashDeskTest : public BoutiqueTest::StoreScene {
 protected:
     std::shared_ptr<LightPulseCounter> pulses = std::make_shared<LightPulseCounter>();
-    std::shared_ptr<Engine::HapticsBackend> previousBackend;
     Engine::Prefab bill;
 
     void SetUp() override {
         StoreScene::SetUp();
-        previousBackend = Engine::Haptics::SetBackend(pulses);
-    }
-    void TearDown() override {
-        Engine::Haptics::SetBackend(previousBackend);
-        InterstitialOnTrigger::tryToShow = nullptr;
-        Brindlex::System::RemoteConfigLoader::Reset();
-        StoreScene::TearDown();
+        Engine::Haptics::SetBackend(pulses);  // the test environment puts the null one back
     }
     Engine::GameObject* MakeWalker(const std::string& name, Engine::Vector3 pos, bool player) {
         auto* g = Make(name, nullptr, pos);
@@ -193,7 +188,7 @@ TEST_F(CashDeskTest, ACollectionAsksForAnAdOnlyWithAutomaticAdsOff) {
         Boot(DefaultSettings());
         Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.noAutoFS = c.noAutoFS;
         int requests = 0;
-        InterstitialOnTrigger::tryToShow = [&] { ++requests; };
+        Brindlex::System::Progression::PurchaseServices::Of(*world).interstitialOnTrigger = [&] { ++requests; };
         world->BeginBatch();
         Cashbox* desk = MakeDesk();
         MakeWalker("Walker", {0, 0, -20}, true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "progression/PurchaseServices.h"
+
 #include <vector>
 
 #include "StoreScene.h"
@@ -55,7 +57,7 @@ TEST_F(RackTest, EachBagPlacedAsksForAnAdOnlyWithAutomaticAdsOff) {
         Boot(DefaultSettings());
         Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.noAutoFS = c.noAutoFS;
         int requests = 0;
-        Brindlex::Gameplay::InterstitialOnTrigger::tryToShow = [&] { ++requests; };
+        Brindlex::System::Progression::PurchaseServices::Of(*world).interstitialOnTrigger = [&] { ++requests; };
         world->BeginBatch();
         MakeShop();
         auto* rack = MakeRack("Rack 1", 5);
@@ -68,7 +70,6 @@ TEST_F(RackTest, EachBagPlacedAsksForAnAdOnlyWithAutomaticAdsOff) {
         Step(50, 0.01f);
         EXPECT_TRUE(rack->IsFull());
         EXPECT_EQ(requests, c.requests) << "three bags placed";
-        Brindlex::Gameplay::InterstitialOnTrigger::tryToShow = nullptr;
         Brindlex::System::RemoteConfigLoader::Reset();
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "progression/PurchaseServices.h"
+
 #include <vector>
 
 #include "StoreScene.h"
@@ -124,13 +126,12 @@ TEST_F(StorageTest, FillingTheLastSlotAsksForAnAdOnlyWithAutomaticAdsOff) {
         Boot(DefaultSettings());
         Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.noAutoFS = c.noAutoFS;
         int requests = 0;
-        Brindlex::Gameplay::InterstitialOnTrigger::tryToShow = [&] { ++requests; };
+        Brindlex::System::Progression::PurchaseServices::Of(*world).interstitialOnTrigger = [&] { ++requests; };
         BuildFloor(3, 0.5f);
         storage->OnPlayerEnter();
         Step(24, 0.125f);
         EXPECT_TRUE(inventory->IsFull());
         EXPECT_EQ(requests, c.requests) << "one ask, when the third and last bag left the storage";
-        Brindlex::Gameplay::InterstitialOnTrigger::tryToShow = nullptr;
         Brindlex::System::RemoteConfigLoader::Reset();
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "../support/TestEnvironment.h"
 #include "MemoryStoreProgress.h"
 
 namespace BoutiqueTest {
@@ -25,6 +26,7 @@ protected:
                    "cashboxCollectMoneyTime": 0.5, "moneyFlyDuration": 0.3, "minBuildTime": 0.5, "maxBuildTime": 2.0})";
     }
     void SetUp() override { Boot(DefaultSettings()); }
+    // A fresh world on `settings` (a test may boot again with other tuning).
     void Boot(const std::string& settings) {
         world.reset();
         Engine::Resources::SetOverride("Settings/GameSettings", settings);
@@ -36,12 +38,7 @@ protected:
         progress = std::make_shared<BoutiqueTest::MemoryStoreProgress>();
         world->setService<Brindlex::Gameplay::IStoreProgress>(progress);
     }
-    void TearDown() override {
-        world.reset();
-        Engine::Resources::ClearOverrides();
-        Brindlex::Settings::GameSettings::ResetInstance();
-        Engine::PreferenceStore::Set(nullptr);
-    }
+    void TearDown() override { world.reset(); }
     void Step(int frames = 1, float dt = 0.02f) {
         for (int i = 0; i < frames; ++i) world->Step(dt);
     }
@@ -52,6 +49,8 @@ protected:
     }
     double Now() const { return world->time().time; }
 
+    // First member: constructed before SetUp, reset after the world is gone.
+    TestEnvironment env;
     std::unique_ptr<Engine::World> world;
     std::shared_ptr<Engine::MemoryPreferenceStore> prefs;
     std::shared_ptr<BoutiqueTest::MemoryStoreProgress> progress;

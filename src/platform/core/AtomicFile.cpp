@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace Engine::AtomicFile {
 
@@ -18,6 +19,7 @@ int& failCounter() {
     static int n = 0;
     return n;
 }
+[[maybe_unused]] const bool kFailReset = ProcessState::OnReset("scripted write failures", [] { failCounter() = 0; });
 } // namespace
 
 void FailNextWrites(int count) { failCounter() = count; }

@@ -7,6 +7,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/BoundedJson.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 
 namespace Engine {
@@ -22,6 +23,11 @@ std::map<std::string, std::string>& overrides() {
     static std::map<std::string, std::string> m;
     return m;
 }
+// A fresh process reads "content" beside the working folder, with no overrides.
+[[maybe_unused]] const bool kContentReset = ProcessState::OnReset("content root and overrides", [] {
+    rootSlot() = "content";
+    overrides().clear();
+});
 
 // Per-world cache of loaded templates, keyed by name and, for an instance that
 // passes arguments, by name and arguments: each distinct set is built once.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace Engine {
 
@@ -17,6 +18,8 @@ fs::path& folderSlot() {
     static fs::path p;
     return p;
 }
+// Back to "not given": the next use works out the default again.
+[[maybe_unused]] const bool kFolderReset = ProcessState::OnReset("data folder", [] { folderSlot().clear(); });
 fs::path& folder() {
     fs::path& p = folderSlot();
     if (p.empty()) p = DataFolder::DefaultPath();

@@ -6,6 +6,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/BoundedJson.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace Engine {
 
@@ -14,6 +15,7 @@ std::shared_ptr<PreferenceStore>& storeSlot() {
     static std::shared_ptr<PreferenceStore> s = std::make_shared<MemoryPreferenceStore>();
     return s;
 }
+[[maybe_unused]] const bool kStoreReset = ProcessState::OnReset("preference store", [] { PreferenceStore::Set(nullptr); });
 } // namespace
 
 PreferenceStore& PreferenceStore::Get() { return *storeSlot(); }

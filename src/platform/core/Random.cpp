@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include "platform/core/ProcessState.h"
+
 namespace Engine {
 
 // PCG32 (O'Neill): small, fast and the same on every machine.
@@ -34,8 +36,13 @@ int Random::range(int min, int max) {
     return static_cast<int>(min + static_cast<int64_t>(pick));
 }
 
+namespace {
+constexpr uint64_t kStartSeed = 20261222;  // the seed of a run without --seed
+[[maybe_unused]] const bool kRandomReset = ProcessState::OnReset("random source", [] { Random::global().reseed(kStartSeed); });
+} // namespace
+
 Random& Random::global() {
-    static Random r(20261222);
+    static Random r(kStartSeed);
     return r;
 }
 

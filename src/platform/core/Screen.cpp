@@ -1,5 +1,7 @@
 #include "platform/core/Screen.h"
 
+#include "platform/core/ProcessState.h"
+
 namespace Engine {
 
 namespace {
@@ -13,6 +15,7 @@ ScreenState& s() {
     static ScreenState st;
     return st;
 }
+[[maybe_unused]] const bool kScreenReset = ProcessState::OnReset("screen", [] { s() = ScreenState{}; });
 } // namespace
 
 int Screen::width() { return s().width; }

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/core/ProcessState.h"
+
 namespace Engine {
 
 namespace {
@@ -9,6 +11,7 @@ std::shared_ptr<WallClock>& clockSlot() {
     static std::shared_ptr<WallClock> clock = std::make_shared<SystemWallClock>();
     return clock;
 }
+[[maybe_unused]] const bool kClockReset = ProcessState::OnReset("wall clock", [] { clockSlot() = std::make_shared<SystemWallClock>(); });
 } // namespace
 
 WallClock& WallClock::get() { return *clockSlot(); }

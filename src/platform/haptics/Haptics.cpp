@@ -1,5 +1,6 @@
 #include "platform/haptics/Haptics.h"
 
+#include "platform/core/ProcessState.h"
 #include "platform/haptics/NullHapticsBackend.h"
 
 namespace Engine {
@@ -13,6 +14,7 @@ HapticsState& state() {
     static HapticsState s;
     return s;
 }
+[[maybe_unused]] const bool kHapticsReset = ProcessState::OnReset("haptics", [] { state() = HapticsState{}; });
 } // namespace
 
 void Haptics::Play(HapticPulse pulse) {

@@ -1,6 +1,8 @@
 #pragma once
 // Whether the device can reach the internet. A desktop is taken to be online;
 // tests (and a future network probe) set it.
+#include "platform/core/ProcessState.h"
+
 namespace Engine {
 
 class InternetReachability {
@@ -11,6 +13,9 @@ public:
 private:
     static bool& reachable() {
         static bool online = true;
+        // Header-only: registered on first use, which is when there is something to reset.
+        static const bool registered = ProcessState::OnReset("internet reachability", [] { reachable() = true; });
+        (void)registered;
         return online;
     }
 };

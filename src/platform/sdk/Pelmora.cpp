@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
 
 namespace Engine {
@@ -20,6 +21,8 @@ SdkState& state() {
     static SdkState s;
     return s;
 }
+// No backend, no subscribers: what a process has before the game installs one.
+[[maybe_unused]] const bool kSdkReset = ProcessState::OnReset("publisher SDK", [] { Pelmora::Install(nullptr); });
 
 void announceInit() {
     auto& s = state();

@@ -2,6 +2,7 @@
 // A small world with one screen canvas and a scripted pointer, for UI tests.
 #include <gtest/gtest.h>
 
+#include "../../support/TestEnvironment.h"
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/Canvas.h"
@@ -15,7 +16,6 @@ class UiTestWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         Screen::SetSize(1000, 2000);
-        Screen::SetSafeArea({});
         input = &InputState::Install(world);
         script = std::make_unique<ScriptedInput>(*input);
         GameObject* root = world.CreateGameObject("Canvas");
@@ -24,7 +24,6 @@ protected:
         scaler->uiScaleMode = ScaleMode::ConstantPixelSize;
         ui = world.service<UiSystem>();
     }
-    void TearDown() override { Screen::SetSize(540, 960); }
 
     // An element anchored at a point of its parent, `size` big, its centre at `pos` from that point.
     RectTransform* Make(const char* name, Vector2 anchor, Vector2 pos, Vector2 size, Transform* parent = nullptr) {
@@ -45,6 +44,9 @@ protected:
         Step();
     }
 
+    // Before the world: the screen and the rest of the process state are reset
+    // around it.
+    BoutiqueTest::TestEnvironment env;
     World world;
     InputState* input = nullptr;
     std::unique_ptr<ScriptedInput> script;
