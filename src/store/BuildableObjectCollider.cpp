@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerZone.h"
 
 namespace Brindlex::Gameplay {
 
@@ -16,9 +17,7 @@ void BuildableObjectCollider::Awake() {
     if (!selfCollider) selfCollider = GetComponent<Engine::BoxCollider>();
 }
 
-bool BuildableObjectCollider::IsPlayer(const Engine::Collider& c) {
-    return c.gameObject().GetComponentInParent<PlayerCharacter>(true) != nullptr;
-}
+bool BuildableObjectCollider::IsPlayer(const Engine::Collider& c) { return PlayerZone::PlayerOf(c) != nullptr; }
 
 bool BuildableObjectCollider::PlayerInside() const {
     auto* box = selfCollider.get();

@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerZone.h"
 #include "services/RemoteConfigLoader.h"
 #include "store/StockObject.h"
 #include "ui/JoystickProvider.h"
@@ -20,10 +21,6 @@
 namespace Brindlex::Gameplay {
 
 BOUTIQUE_COMPONENT(StockMenuTrigger)
-
-namespace {
-bool MenuZoneSeesPlayer(Engine::Collider& c) { return c.gameObject().GetComponentInParent<PlayerCharacter>(true) != nullptr; }
-} // namespace
 
 StockObject* StockMenuTrigger::Stock() const { return gameObject().GetComponentInParent<StockObject>(true); }
 
@@ -38,13 +35,11 @@ void StockMenuTrigger::Start() {
         waitForPlayerExit = true;
 }
 
-void StockMenuTrigger::OnTriggerEnter(Engine::Collider& other) {
-    if (MenuZoneSeesPlayer(other) && playerColliders_++ == 0) OnPlayerEnter();
-}
-
-void StockMenuTrigger::OnTriggerExit(Engine::Collider& other) {
-    if (!MenuZoneSeesPlayer(other) || playerColliders_ == 0) return;
-    if (--playerColliders_ == 0) OnPlayerExit();
+void StockMenuTrigger::Awake() {
+    auto& zone = PlayerZone::Ensure(gameObject(), PlayerZone::Kind::Trigger);
+    Engine::Ref<StockMenuTrigger> self(this);
+    zone.onEnter += [self](PlayerCharacter&) { if (auto* t = self.get()) t->OnPlayerEnter(); };
+    zone.onExit += [self] { if (auto* t = self.get()) t->OnPlayerExit(); };
 }
 
 void StockMenuTrigger::OnPlayerEnter() {

@@ -27,11 +27,11 @@ public:
     // The generator this zone belongs to (on this object or above it).
     StockObject* Stock() const;
 
-    void OnTriggerEnter(Engine::Collider& other) override;
-    void OnTriggerExit(Engine::Collider& other) override;
+    // The sphere trigger is this object's PlayerZone (added when the scene has none).
     void OnPlayerEnter();
     void OnPlayerExit();
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 
@@ -45,7 +45,6 @@ private:
     Engine::Transform* MenusRoot() const;
     void OpenMenu();
 
-    int playerColliders_ = 0;
 };
 
 } // namespace Brindlex::Gameplay

@@ -19,11 +19,13 @@
 #include "platform/core/Numbers.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/core/WorldService.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/WorldLabel.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerZone.h"
 #include "progression/ArgumentError.h"
 #include "progression/LevelUpgrades.h"
 #include "progression/PlayerProgressManager.h"
@@ -52,11 +54,9 @@ bool SameStockName(const std::string& a, const std::string& b) {
            });
 }
 
-bool StockZoneSeesPlayer(Engine::Collider& c) { return c.gameObject().GetComponentInParent<PlayerCharacter>(true) != nullptr; }
-
-std::string StockFullText() {
-    if (StockObject::getTranslation) {
-        std::string text = StockObject::getTranslation(StockObject::kFullTextKey);
+std::string StockFullText(Engine::World& world) {
+    if (auto& translate = StockObject::PlugsOf(world).getTranslation) {
+        std::string text = translate(StockObject::kFullTextKey);
         if (!text.empty()) return text;
     }
     return StockObject::kFullTextFallback;
@@ -67,6 +67,10 @@ std::string StockFullText() {
 // ---- life ------------------------------------------------------------------------
 
 void StockObject::Awake() {
+    auto& zone = PlayerZone::Ensure(gameObject(), PlayerZone::Kind::Trigger);
+    Engine::Ref<StockObject> self(this);
+    zone.onEnter += [self](PlayerCharacter&) { if (auto* s = self.get()) s->OnPlayerEnter(); };
+    zone.onExit += [self] { if (auto* s = self.get()) s->OnPlayerExit(); };
     if (objectsPerTick <= 0) {
         // Zero bills per step would never empty the pile: the hand-over would run for ever.
         Engine::Log::warn("StockObject '{}': objectsPerTick {} must be at least 1; using 1", gameObject().name(), objectsPerTick);
@@ -291,7 +295,7 @@ void StockObject::AddOneBill() {
         CountLabel(before, money, moneyGainTime < kLabelCountTime ? moneyGainTime * 0.5f : kLabelCountTime);
     } else {
         labelValue_ = money;
-        labelString_ = StockFullText();
+        labelString_ = StockFullText(world());
         if (auto* label = labelText.get()) label->text = labelString_;
         ShowFullSign();
     }
@@ -328,14 +332,7 @@ void StockObject::OnBillLanded(Engine::Ref<Engine::GameObject> bill, bool hasPla
 
 // ---- hand-over ---------------------------------------------------------------------
 
-void StockObject::OnTriggerEnter(Engine::Collider& other) {
-    if (StockZoneSeesPlayer(other) && playerColliders_++ == 0) OnPlayerEnter();
-}
-
-void StockObject::OnTriggerExit(Engine::Collider& other) {
-    if (!StockZoneSeesPlayer(other) || playerColliders_ == 0) return;
-    if (--playerColliders_ == 0) OnPlayerExit();
-}
+StockObject::Plugs& StockObject::PlugsOf(Engine::World& world) { return Engine::WorldService<Plugs>(world); }
 
 void StockObject::OnPlayerEnter() { playerIsInRange = true; }
 void StockObject::OnPlayerExit() { playerIsInRange = false; }
@@ -384,7 +381,7 @@ Engine::Sequence StockObject::HandOver() {
 
     auto* settings = Settings::GameSettings::Instance();
     if (!(settings && settings->MoneyStack())) {
-        if (showMoneyCollectPopUp) showMoneyCollectPopUp(PileCentre(), money);
+        if (auto& popUp = PlugsOf(world()).showMoneyCollectPopUp) popUp(PileCentre(), money);
         for (auto& bill : moneyStack) flyingMoney.push_back(bill);
         const float collectTime = settings ? settings->stockCollectMoneyTime : 0.0f;
         objectsPerTick = CashboxMoneyPile::ObjectsPerTick(static_cast<int>(moneyStack.size()), collectTime, world().time().fixedDeltaTime);

@@ -60,11 +60,14 @@ public:
     int objectsPerTick = 1;         // bills sent to the wallet per physics step while handing over
     float lastSfxTime = -std::numeric_limits<float>::infinity();
 
-    // Where the HUD's money popup plugs in (position over the pile, amount handed over);
-    // nothing is shown until the popups exist.
-    static inline std::function<void(const Engine::Vector3&, int64_t)> showMoneyCollectPopUp;
-    // The localization look-up (key -> text); the full text falls back to kFullTextFallback.
-    static inline std::function<std::string(const std::string&)> getTranslation;
+    // What the generators of a world plug into. Seam "HUD popups": the money popup
+    // (position over the pile, amount handed over); nothing is shown until it exists.
+    // Seam "localization": key -> text; the full text falls back to kFullTextFallback.
+    struct Plugs {
+        std::function<void(const Engine::Vector3&, int64_t)> showMoneyCollectPopUp;
+        std::function<std::string(const std::string&)> getTranslation;
+    };
+    static Plugs& PlugsOf(Engine::World& world);
 
     int CapacityGrade() const { return capacityGrade_; }
     int MoneyGainTimeGrade() const { return moneyGainTimeGrade_; }
@@ -84,8 +87,7 @@ public:
     void IncrementGrade(UpgradeType type);
 
     // The zone: a trigger collider on this object notices the player character.
-    void OnTriggerEnter(Engine::Collider& other) override;
-    void OnTriggerExit(Engine::Collider& other) override;
+    // The stock's own trigger volume is its PlayerZone (added when the scene has none).
     void OnPlayerEnter();
     void OnPlayerExit();
 
@@ -121,7 +123,6 @@ private:
     bool isFullyGraded_ = false;
     bool fullSignShown_ = false;
     bool sendingToWallet_ = false;  // the physics steps are emptying moneyStack toward the wallet
-    int playerColliders_ = 0;
     int64_t produced_ = 0;
     int64_t labelValue_ = 0;
     std::string labelString_;

@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/WorldLabel.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerZone.h"
 #include "progression/UpgradeEffects.h"
 #include "services/RemoteConfigLoader.h"
 #include "ui/CustomersUpgradesMenu.h"
@@ -32,13 +33,15 @@ BOUTIQUE_COMPONENT(UpgradesShop)
 
 void UpgradesShop::Awake() {
     System::Progression::UpgradeEffects::Install(world());
+    // The station's floor trigger is its PlayerZone: stepping in opens the menu.
+    Engine::Ref<UpgradesShop> self(this);
+    PlayerZone::Ensure(gameObject(), PlayerZone::Kind::Trigger).onEnter += [self](PlayerCharacter&) {
+        if (auto* shop = self.get()) shop->OpenMenu();
+    };
     if (!title.empty())
         if (auto* sign = gameObject().GetComponentInChildren<Engine::WorldLabel>(true)) sign->text = title;
 }
 
-void UpgradesShop::OnTriggerEnter(Engine::Collider& other) {
-    if (other.gameObject().GetComponentInParent<PlayerCharacter>(true)) OpenMenu();
-}
 
 Engine::Transform& UpgradesShop::MenusRoot() {
     if (auto* root = menusRoot.get()) return root->transform();

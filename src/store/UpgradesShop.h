@@ -39,7 +39,6 @@ public:
 
     // The player walked in: the station's menu opens.
     void OpenMenu();
-    void OnTriggerEnter(Engine::Collider& other) override;
     void Awake() override;
 
     // The nearest active station to the player (null when the store has none).

@@ -59,7 +59,6 @@ protected:
     PlayerItemsStack* pile = nullptr;
 
     void TearDown() override {
-        StockObject::showMoneyCollectPopUp = nullptr;
         Engine::Resources::SetRoot("content");
         StoreFixture::TearDown();
     }
@@ -227,7 +226,7 @@ TEST_F(StockObjectTest, HandOverToTheWalletCreditsEverythingAtOnceAndSendsTheBil
     std::vector<Engine::Ref<Engine::GameObject>> bills(stock->moneyStack.begin(), stock->moneyStack.end());
     Engine::Vector3 popupAt(0);
     int64_t popupAmount = -1;
-    StockObject::showMoneyCollectPopUp = [&](const Engine::Vector3& p, int64_t amount) {
+    StockObject::PlugsOf(*world).showMoneyCollectPopUp = [&](const Engine::Vector3& p, int64_t amount) {
         popupAt = p;
         popupAmount = amount;
     };

@@ -25,6 +25,7 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerMover.h"
+#include "player/PlayerZone.h"
 #include "progression/LevelUpgrades.h"
 #include "progression/PurchaseServices.h"
 #include "progression/UpgradeEffects.h"
@@ -40,6 +41,13 @@ using System::Progression::EShopType;
 using System::Progression::UpgradeEffects;
 using System::Progression::UpgradeType;
 using System::Progression::ValueGrade;
+
+namespace {
+// A station hears the player through its floor zone.
+Gameplay::PlayerZone& StationZone(Engine::Component& station) {
+    return Gameplay::PlayerZone::Ensure(station.gameObject(), Gameplay::PlayerZone::Kind::Trigger);
+}
+} // namespace
 using UI::UpgradeButton;
 
 namespace {
@@ -418,7 +426,7 @@ TEST(UpgradeMenus, ABuyRefreshesEveryRowAndTheTabSigns) {
     auto* station = shop->AddComponent<Gameplay::UpgradesShop>();
     station->customersShop = EShopType::CUSTOMERUPGRADE;
     station->customersUpgradesMenuPrefab = Engine::SceneLoader::GetTemplate(w.world(), "UpgradesMenuCustomers");
-    station->OnTriggerEnter(*w.playerCollider);
+    StationZone(*station).OnTriggerEnter(*w.playerCollider);
     auto* menu = UI::CustomersUpgradesMenu::Instance();
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->transform().parent(), &w.menus->transform()) << "made under the menus root";
@@ -456,8 +464,8 @@ TEST(UpgradeMenus, AStationOpensItsMenuAndClosingGivesThePlayerBack) {
     station->upgradesMenuPrefab = Engine::SceneLoader::GetTemplate(w.world(), "UpgradesMenu");
     for (int visit = 0; visit < 2; ++visit) {
         SCOPED_TRACE(visit);
-        station->OnTriggerEnter(*w.playerCollider);
-        station->OnTriggerEnter(*w.playerCollider);  // a second collider of the player: still one menu
+        StationZone(*station).OnTriggerEnter(*w.playerCollider);
+        StationZone(*station).OnTriggerEnter(*w.playerCollider);  // a second collider of the player: still one menu
         w.Seconds(0.3f);
         auto* menu = UI::UpgradesMenu::Instance();
         ASSERT_TRUE(menu);
@@ -478,6 +486,9 @@ TEST(UpgradeMenus, AStationOpensItsMenuAndClosingGivesThePlayerBack) {
         EXPECT_FALSE(UI::UpgradesMenu::Instance()) << "a closed menu is gone";
         EXPECT_TRUE(w.mover->CanMove());
         EXPECT_EQ(events->pixelDragThreshold, Engine::EventSystem::kDefaultDragThreshold);
+        // Walking off: the next visit is a new step in.
+        StationZone(*station).OnTriggerExit(*w.playerCollider);
+        StationZone(*station).OnTriggerExit(*w.playerCollider);
     }
 }
 
