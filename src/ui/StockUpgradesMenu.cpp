@@ -21,6 +21,8 @@
 #include "player/PlayerMover.h"
 #include "progression/LevelUpgrades.h"
 #include "progression/PlayerProgressManager.h"
+#include "progression/PurchaseOutcome.h"
+#include "progression/PurchaseUpgrade.h"
 #include "services/QuilloSFX.h"
 #include "services/RemoteConfigLoader.h"
 #include "services/Soundbank.h"
@@ -69,23 +71,23 @@ Gameplay::Player::PlayerMover* StockMenuMover() {
 
 // ---- the purchase ------------------------------------------------------------------
 
-// Buying a grade from this menu goes through here alone; the shared purchase path
-// of the upgrade menus takes its place when it exists.
-bool StockUpgradesMenu::PurchaseStockGrade(StockObject& stock, UpgradeType type, int64_t price) {
-    auto* wallet = StockMenuWallet();
-    if (!wallet || wallet->Money() < price) return false;
-    stock.IncrementGrade(type);
-    if (price > 0) {
-        auto* settings = Settings::GameSettings::Instance();
-        auto* player = PlayerCharacter::Instance();
-        if (settings && settings->MoneyStack() && player && player->Stack()) {
-            // The carried pile pays in bills too: they jump off onto the generator.
-            Gameplay::PlayerItemsStack* pile = player->Stack();
-            pile->StartSequence(pile->DropMoney(price / Gameplay::BillValue::Current(), Engine::Ref<Engine::GameObject>(&stock.gameObject())));
-        }
-        wallet->SpendMoney(price);
-    }
-    return true;
+// Buying a grade from this menu takes the one purchase path the upgrade menus use:
+// it prices the rung, spends (dropping carried bills on the generator when the
+// carried stack shows the balance), saves the generator's grades, plays the sound
+// and the haptic; the generator then reads its new grade back.
+bool StockUpgradesMenu::PurchaseStockGrade(StockObject& stock, UpgradeType type) {
+    System::Progression::PurchaseUpgrade::Options options;
+    options.stockName = stock.gameObject().name();
+    options.moneyDropTarget = Engine::Ref<Engine::GameObject>(&stock.gameObject());
+    System::Progression::PurchaseUpgrade buy(stock.world(), type, options);
+    if (!buy.Query().CanExecute()) return false;
+    Engine::Ref<StockObject> stockRef(&stock);
+    const auto outcome = buy.Execute([stockRef](System::Progression::PurchaseOutcome o) {
+        auto* s = stockRef.get();
+        if (s && o == System::Progression::PurchaseOutcome::Done) s->SetStats(true);
+        if (auto* menu = StockUpgradesMenu::Instance()) menu->UpdatePricesAvailability();
+    });
+    return outcome == System::Progression::PurchaseOutcome::Done || outcome == System::Progression::PurchaseOutcome::WaitingForVideo;
 }
 
 // ---- life --------------------------------------------------------------------------
@@ -282,19 +284,7 @@ void StockUpgradesMenu::Click(UpgradeType type) {
         SetPriceAvailability(*row);
         return;
     }
-    if (!PurchaseStockGrade(*stock, type, row->price)) return;
-    UpdatePricesAvailability();
-    PlayPurchaseSound(*row);
-    if (auto* sound = System::SoundSystem::Instance()) sound->PlaySound(System::SoundType::BuyUpgrade);
-    Engine::Haptics::Success();
-}
-
-void StockUpgradesMenu::PlayPurchaseSound(MenuRow& row) {
-    const float now = static_cast<float>(Engine::Time::realtimeSinceStartup());
-    if (now - row.lastTimePressed > kPitchResetTime) row.currentPitch = kBasePitch;
-    Quillo::Audio::QuilloSFX::Play(System::Soundbank::UI::BUTTON_UPGRADE, 1, Engine::Vector3(0), row.currentPitch);
-    row.currentPitch += kPitchIncreaseRate;
-    row.lastTimePressed = now;
+    if (PurchaseStockGrade(*stock, type)) UpdatePricesAvailability();
 }
 
 } // namespace Brindlex::UI

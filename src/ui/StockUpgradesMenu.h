@@ -25,9 +25,6 @@ public:
     using UpgradeType = System::Progression::UpgradeType;
 
     static constexpr float kShowTime = 0.2f;  // fade and scale in, and out again
-    static constexpr float kPitchResetTime = 2.0f;
-    static constexpr float kBasePitch = 1.0f;
-    static constexpr float kPitchIncreaseRate = 0.25f;
 
     Engine::Ref<Engine::Image> background;        // the dimmed screen behind the panel
     Engine::Ref<Engine::GameObject> menuTransform;  // the panel that scales in and out
@@ -88,8 +85,6 @@ private:
         Engine::Color defaultButtonColor{1, 1, 1, 1};
         int64_t price = 0;
         bool maxed = false;
-        float currentPitch = kBasePitch;
-        float lastTimePressed = -std::numeric_limits<float>::infinity();
     };
 
     MenuRow* RowOf(UpgradeType type);
@@ -99,9 +94,8 @@ private:
     void SetCost(MenuRow& row);
     void SetPriceAvailability(MenuRow& row);
     void Refresh(MenuRow& row);
-    void PlayPurchaseSound(MenuRow& row);
     // The one purchase step of a row: spends the price and raises the grade.
-    static bool PurchaseStockGrade(Gameplay::StockObject& stock, UpgradeType type, int64_t price);
+    static bool PurchaseStockGrade(Gameplay::StockObject& stock, UpgradeType type);
 
     MenuRow rows_[2];
     Engine::Ref<Gameplay::StockObject> currentStock_;
