@@ -31,14 +31,20 @@ protected:
         Step();
     }
     void OpenRewarded() {
-        Pelmora::ShowRewardedVideo([this](bool watched) { results.push_back(watched); }, "test");
+        Pelmora::ShowRewardedVideo(
+            [this](bool watched) {
+                results.push_back(watched);
+                // A row refreshing its video button from the callback must see the next video on offer.
+                offeredInCallback.push_back(Pelmora::IsRewardedVideoAvailable());
+            },
+            "test");
         ASSERT_TRUE(AdOverlayLayer::OpenOverlay());
         Step();
     }
     Vector2 CloseButton() const { return AdOverlayLayer::LayoutFor(Screen::width(), Screen::height()).closeButton.center(); }
 
     std::shared_ptr<FakePelmoraBackend> sdk;
-    std::vector<bool> results;
+    std::vector<bool> results, offeredInCallback;
     int clicks = 0;
 };
 
@@ -50,6 +56,7 @@ TEST_F(AdOverlayLayerTest, OnlyATapOnTheCloseButtonClosesARewardedVideo) {
                    Case{"press elsewhere, let go on close", false, true, false}}) {
         SCOPED_TRACE(c.name);
         results.clear();
+        offeredInCallback.clear();
         clicks = 0;
         OpenRewarded();
         script->PointerDown(c.downOnClose ? CloseButton() : centre);
@@ -63,6 +70,7 @@ TEST_F(AdOverlayLayerTest, OnlyATapOnTheCloseButtonClosesARewardedVideo) {
         EXPECT_FALSE(input->GetMouseButtonUp(0));
         if (c.closes) {
             EXPECT_EQ(results, std::vector<bool>{false});
+            EXPECT_EQ(offeredInCallback, std::vector<bool>{true});
             EXPECT_FALSE(AdOverlayLayer::OpenOverlay());
         } else {
             EXPECT_TRUE(results.empty());
@@ -95,6 +103,7 @@ TEST_F(AdOverlayLayerTest, KeysAndWhatWasHeldAreTakenWhileOpen) {
     // Watched to the end: it calls back once, with the reward.
     Step(5 * 60 + 2);
     EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_EQ(offeredInCallback, std::vector<bool>{true});
     EXPECT_FALSE(AdOverlayLayer::OpenOverlay());
     script->KeyDown(KeyCode::D);
     Step();

@@ -1,6 +1,7 @@
 // The real program in a window under Xvfb with a rewarded video opened over the
 // upgrade menus: the dark cover hides the game, the title, the countdown and the
-// close button show where the layout puts them, portrait and landscape.
+// close button show where the layout puts them (the window opens at 540x960;
+// other shapes are the layout test's).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,12 +68,9 @@ protected:
 
 TEST_F(AdOverlayScreenshotTest, RewardedVideoCoversTheMenusWithItsCountdown) {
     if (std::getenv("BOUTIQUE_SANITIZED")) GTEST_SKIP() << "Mesa under the sanitizers is too slow and noisy";
-    for (const char* screen : {"540x960", "960x540"}) {
-        SCOPED_TRACE(screen);
-        const fs::path shot = dir / (std::string(screen) + ".png");
-        fs::remove_all(dir / "data");
-        fs::create_directories(dir / "data");
-        const std::string command = "xvfb-run -a -s \"-screen 0 " + std::string(screen) + "x24\" env LIBGL_ALWAYS_SOFTWARE=1 '" +
+    {
+        const fs::path shot = dir / "shot.png";
+        const std::string command = "xvfb-run -a -s \"-screen 0 540x960x24\" env LIBGL_ALWAYS_SOFTWARE=1 '" +
                                     std::string(BOUTIQUE_BINARY) + "' --data-dir '" + (dir / "data").string() + "' --content-dir '" +
                                     (fs::path(BOUTIQUE_SOURCE_DIR) / "content").string() +
                                     "' --scene UpgradeMenusTest --show-ad rewarded --frames 30 --screenshot '" + shot.string() + "'";
@@ -83,6 +81,7 @@ TEST_F(AdOverlayScreenshotTest, RewardedVideoCoversTheMenusWithItsCountdown) {
         EXPECT_EQ(run.output.find("rewarded video"), std::string::npos) << run.output;
         auto img = Engine::Texture2D::LoadPng(shot);
         ASSERT_TRUE(img);
+        ASSERT_EQ(img->width(), 540);
         const int w = img->width(), h = img->height();
         const auto l = AdOverlayLayer::LayoutFor(w, h);
 
