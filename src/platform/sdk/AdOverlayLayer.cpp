@@ -40,11 +40,14 @@ AdOverlayLayer::Layout AdOverlayLayer::LayoutFor(int width, int height) {
     const float margin = 24 * l.unit, bw = 150 * l.unit, bh = 68 * l.unit;
     l.closeButton = {w - margin - bw, h - margin - bh, bw, bh};
     l.closeSize = 32 * l.unit;
-    l.title = {w * 0.5f, h * 0.70f};
+    // Stacked around the middle by fixed steps, so a short landscape window keeps
+    // the title, the seconds and the note apart.
+    const float cx = w * 0.5f, cy = h * 0.5f;
+    l.title = {cx, cy + 150 * l.unit};
     l.titleSize = 48 * l.unit;
-    l.countdown = {w * 0.5f, h * 0.52f};
-    l.countdownSize = 180 * l.unit;
-    l.note = {w * 0.5f, h * 0.34f};
+    l.countdown = {cx, cy + 10 * l.unit};
+    l.countdownSize = 160 * l.unit;
+    l.note = {cx, cy - 130 * l.unit};
     l.noteSize = 26 * l.unit;
     return l;
 }

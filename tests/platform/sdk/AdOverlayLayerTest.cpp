@@ -149,6 +149,11 @@ TEST(AdOverlayLayout, CloseButtonSitsInsideEveryWindowShape) {
         // Above the title, so it never covers the text.
         EXPECT_GT(b.y, l.title.y + l.titleSize * 0.5f);
         EXPECT_GE(b.height, 40 * l.unit);
+        // Title, seconds and note stacked without touching, all inside the window.
+        EXPECT_GT(l.title.y - l.titleSize * 0.5f, l.countdown.y + l.countdownSize * 0.5f);
+        EXPECT_GT(l.countdown.y - l.countdownSize * 0.5f, l.note.y + l.noteSize * 0.5f);
+        EXPECT_GT(l.note.y - l.noteSize * 1.5f, 0);  // room for a wrapped second line
+        EXPECT_LT(l.title.y + l.titleSize * 0.5f, h);
     }
 }
 
