@@ -18,6 +18,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--frames", o.frames, "Frames to render before --screenshot is taken")->check(CLI::PositiveNumber);
     app.add_option("--scene", o.scene, "Load this content scene (content/scenes/NAME.json) at start");
     app.add_flag("--demo-store", o.demoStore, "Play the small store built in code (for the bot and measurements) instead of the content scenes");
+    app.add_option("--show-ad", o.showAd, "Open this ad's overlay at start, to look at it or try it (rewarded or interstitial)")
+        ->check(CLI::IsMember({"rewarded", "interstitial"}));
     app.add_option("--report", o.report, "Write a JSON report of the run to this file");
     try {
         app.parse(argc, argv);

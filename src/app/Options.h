@@ -20,6 +20,7 @@ struct Options {
     std::string report;
     std::string scene;  // content scene loaded at start
     bool demoStore = false;  // play the store built in code instead of the content scenes
+    std::string showAd;      // "rewarded" or "interstitial": that ad's overlay opens at start
 };
 
 // Parses argv; returns an exit code when the program should stop at once (--help, bad flags).

@@ -59,12 +59,25 @@ bool loadStartScene(Engine::World& world, const App::Options& o) {
     return true;
 }
 
+// --show-ad: the overlay comes up over whatever the start scene shows.
+void showAdAtStart(Engine::World& world, const App::Options& o) {
+    if (o.showAd.empty()) return;
+    Engine::Pelmora::Attach(world);
+    if (o.showAd == "rewarded") {
+        Engine::Pelmora::ShowRewardedVideo([](bool watched) { std::printf("boutique: rewarded video %s\n", watched ? "watched" : "closed"); },
+                                           "command_line");
+    } else {
+        Engine::Pelmora::ShowInterstitial([] { std::printf("boutique: interstitial over\n"); }, true, "command_line");
+    }
+}
+
 int runHeadless(const App::Options& o) {
     Engine::World world;
     Engine::PlatformServices::Install(world);  // null renderer
     world.service<Engine::RenderSystem>()->drawScene = false;
     Engine::UiSystem::Install(world).buildDrawLists = false;
     if (!loadStartScene(world, o)) return 2;
+    showAdAtStart(world, o);
     const float dt = 1.0f / 60.0f;
     const double limit = o.seconds.value_or(10.0);
     App::RunReport report;
@@ -126,6 +139,7 @@ int runWindow(const App::Options& o) {
     window->AddEventListener([&sdlInput, input](const SDL_Event& e) { sdlInput.Translate(e, *input); });
     Engine::Haptics::SetBackend(std::make_shared<Engine::SdlRumbleBackend>());
     if (!loadStartScene(world, o)) return 2;
+    showAdAtStart(world, o);
     std::optional<App::AutoplayBot> bot;
     if (o.autoplay) bot.emplace(world);
 

@@ -57,7 +57,8 @@ void InputState::BeginFrame() {
 
     auto queue = std::move(queue_);
     queue_.clear();
-    for (auto& e : queue) apply(e);
+    for (auto& e : queue)
+        if (!eventFilter || !eventFilter(e)) apply(e);
 }
 
 void InputState::apply(const InputEvent& e) {

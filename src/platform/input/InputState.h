@@ -5,6 +5,7 @@
 // One per world, as the world's service; read it through the Input facade.
 #include <array>
 #include <bitset>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     static InputState& Install(World& world);
 
     void Queue(const InputEvent& e) { queue_.push_back(e); }
+    // Sees each queued event before it applies; returning true swallows it. A
+    // modal layer that sits above the whole game (the ad overlay) takes the
+    // input here, so neither the UI nor game code ever hears those events.
+    std::function<bool(const InputEvent&)> eventFilter;
     // Advances the frame: clears the edges of the last frame and applies the queue.
     void BeginFrame();
 

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/World.h"
+#include "platform/sdk/AdOverlayLayer.h"
 
 namespace Engine {
 
@@ -55,6 +56,8 @@ void Pelmora::Attach(World& world) {
     world.setService(std::make_shared<PelmoraAttachment>());
     World* w = &world;
     world.AddHook(Phase::LateSystems, [w] { Pelmora::Update(w->time().unscaledDeltaTime); }, 100);
+    // Its ads show in this world and take this world's input while open.
+    AdOverlayLayer::Install(world);
 }
 
 void Pelmora::Update(float dt) {

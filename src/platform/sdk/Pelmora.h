@@ -27,7 +27,8 @@ public:
     // --- set-up ---
     static void Install(std::shared_ptr<PelmoraBackend> backend);
     static PelmoraBackend* backend();
-    // Ticks the SDK from this world's frames (late in the frame, unscaled time).
+    // Ticks the SDK from this world's frames (late in the frame, unscaled time)
+    // and shows its ads there (AdOverlayLayer).
     static void Attach(World& world);
     // One frame of the SDK; Attach calls it, tests may too.
     static void Update(float unscaledDeltaTime);

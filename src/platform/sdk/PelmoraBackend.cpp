@@ -33,13 +33,13 @@ void PelmoraBackend::SetInterstitialConditions(int delayBeforeFirst, int delayBe
 }
 
 bool PelmoraBackend::InterstitialAvailable() const {
-    if (!interstitialAvailable || overlay_ || premium_) return false;
+    if (!interstitialAvailable || adOnScreen() || premium_) return false;
     if (elapsed_ < delayBeforeFirst_) return false;
     return lastInterstitialEnd_ < 0 || elapsed_ - lastInterstitialEnd_ >= delayBetween_;
 }
 
 void PelmoraBackend::ShowInterstitial(std::function<void()> onComplete, bool ignoreConditions, const std::string& type) {
-    if (overlay_ || (!ignoreConditions && !InterstitialAvailable())) {
+    if (adOnScreen() || (!ignoreConditions && !InterstitialAvailable())) {
         // Nothing to show: the caller still hears that the ad is over, once.
         if (onComplete) onComplete();
         return;

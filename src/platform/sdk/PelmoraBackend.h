@@ -53,10 +53,13 @@ public:
     void SetInterstitialConditions(int delayBeforeFirst, int delayBetween, int maxGamesBetween, int delayAfterRewarded);
     bool InterstitialAvailable() const;
     virtual void ShowInterstitial(std::function<void()> onComplete, bool ignoreConditions, const std::string& type);
-    bool RewardedVideoAvailable() const { return rewardedAvailable && !overlay_; }
+    bool RewardedVideoAvailable() const { return rewardedAvailable && !adOnScreen(); }
     virtual void ShowRewardedVideo(std::function<void(bool)> onComplete, const std::string& placement);
     // The ad on screen, if any.
     AdOverlay* overlay() const { return overlay_.get(); }
+    // An ad that has called back is over, even before the next frame drops it: its
+    // callback may already ask for the next one (a row refreshing its video button).
+    bool adOnScreen() const { return overlay_ && overlay_->open(); }
     void ShowCrossPromo() { crossPromoVisible_ = true; }
     void HideCrossPromo() { crossPromoVisible_ = false; }
     bool crossPromoVisible() const { return crossPromoVisible_; }
