@@ -25,6 +25,7 @@
 #include "platform/ui/WorldLabel.h"
 #include "store/Shop.h"
 #include "store/Storage.h"
+#include "../support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 using namespace Brindlex::Gameplay;
@@ -108,12 +109,10 @@ TEST_F(StoreWindowScreenshot, TheStorageRingFillsAndTheDeskShowsItsMoney) {
     fs::copy(data, dataForHeadless, fs::copy_options::recursive);
 
     const fs::path shot = dir / "shot.png";
-    const std::string command = "xvfb-run -a -s \"-screen 0 540x960x24\" env LIBGL_ALWAYS_SOFTWARE=1 " + program + " --data-dir '" +
-                                data.string() + "' --frames " + std::to_string(kFrames) + " --screenshot '" + shot.string() + "'";
-    int rc = RunCommand(command, dir / "window.txt", output);
-    // xvfb-run -a can lose the race for a display number to a parallel test; try again then.
-    for (int i = 0; i < 2 && rc != 0 && output.find("boutique:") == std::string::npos; ++i) rc = RunCommand(command, dir / "window.txt", output);
-    ASSERT_EQ(rc, 0) << output;
+    const auto run = BoutiqueTest::RunInWindow(program + " --data-dir '" + data.string() + "' --frames " + std::to_string(kFrames) +
+                                                   " --screenshot '" + shot.string() + "'",
+                                               dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     auto img = Engine::Texture2D::LoadPng(shot);
     ASSERT_TRUE(img);
     ASSERT_EQ(img->width(), 540);

@@ -23,10 +23,13 @@
 #include "platform/ui/RectTransform.h"
 #include "progression/UpgradesSettings.h"
 #include "ui/FlyingMoney.h"
+#include "../support/ProgramRun.h"
 
 namespace FlyingCoinsShot {
 
 namespace fs = std::filesystem;
+using BoutiqueTest::RunInWindow;
+using BoutiqueTest::RunResult;
 constexpr int kFrames = 24;  // 0.4 s at the screenshot's fixed 1/60 s: coins spawned, none landed yet
 constexpr int kBills = 40;
 
@@ -65,23 +68,6 @@ std::string CoinScene() {
 ]})";
 }
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult RunProgram(const std::string& command, const fs::path& dir) {
-    const fs::path out = dir / "output.txt";
-    const int status = std::system((command + " > '" + out.string() + "' 2>&1").c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(out);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.output = ss.str();
-    return r;
-}
-
 Engine::Color Sample(const Engine::Texture2D& img, float x, float y) {
     Engine::Color sum{0, 0, 0, 0};
     for (int dy = -1; dy <= 1; ++dy)
@@ -115,11 +101,9 @@ protected:
 TEST_F(FlyingCoinsScreenshotTest, CollectedBillsFlyToTheCounterAsGoldCoins) {
     if (std::getenv("BOUTIQUE_SANITIZED")) GTEST_SKIP() << "Mesa under the sanitizers is too slow and noisy";
     const fs::path shot = dir / "shot.png";
-    const std::string command = "xvfb-run -a -s \"-screen 0 540x960x24\" env LIBGL_ALWAYS_SOFTWARE=1 '" + std::string(BOUTIQUE_BINARY) +
-                                "' --data-dir '" + (dir / "data").string() + "' --content-dir '" + (dir / "content").string() +
+    const std::string program = "'" + std::string(BOUTIQUE_BINARY) + "' --data-dir '" + (dir / "data").string() + "' --content-dir '" + (dir / "content").string() +
                                 "' --scene CoinFlightShot --frames " + std::to_string(kFrames) + " --screenshot '" + shot.string() + "'";
-    RunResult run = RunProgram(command, dir);
-    for (int i = 0; i < 2 && run.exitCode != 0 && run.output.find("boutique:") == std::string::npos; ++i) run = RunProgram(command, dir);
+    const RunResult run = RunInWindow(program, dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto img = Engine::Texture2D::LoadPng(shot);
     ASSERT_TRUE(img);

@@ -15,28 +15,15 @@
 #include "platform/core/World.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture2D.h"
+#include "../../support/ProgramRun.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
+using BoutiqueTest::RunInWindow;
+using BoutiqueTest::RunProgram;
+using BoutiqueTest::RunResult;
 
 namespace {
-
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult RunProgram(const std::string& command, const fs::path& dir) {
-    fs::path out = dir / "output.txt";
-    int status = std::system((command + " > '" + out.string() + "' 2>&1").c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(out);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.output = ss.str();
-    return r;
-}
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -72,11 +59,7 @@ Color Sample(const Texture2D& img, float x, float y) {
 TEST_F(ProgramTest, ScreenshotOfRenderTestShowsEachObjectWhereTheCameraPutsIt) {
     if (std::getenv("BOUTIQUE_SANITIZED")) GTEST_SKIP() << "Mesa under the sanitizers is too slow and noisy";
     fs::path shot = dir / "shot.png";
-    const std::string command = "xvfb-run -a -s \"-screen 0 540x960x24\" env LIBGL_ALWAYS_SOFTWARE=1 " +
-                                Program("--scene RenderTest --frames 5 --screenshot '" + shot.string() + "'");
-    RunResult run = RunProgram(command, dir);
-    // xvfb-run -a can lose the race for a display number to a parallel test; try again then.
-    for (int i = 0; i < 2 && run.exitCode != 0 && run.output.find("boutique:") == std::string::npos; ++i) run = RunProgram(command, dir);
+    const RunResult run = RunInWindow(Program("--scene RenderTest --frames 5 --screenshot '" + shot.string() + "'"), dir);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto img = Texture2D::LoadPng(shot);
     ASSERT_TRUE(img);

@@ -14,29 +14,15 @@
 
 #include "platform/render/Texture2D.h"
 #include "platform/sdk/AdOverlayLayer.h"
+#include "../../support/ProgramRun.h"
 
 namespace AdOverlayShot {
 
 namespace fs = std::filesystem;
+using BoutiqueTest::RunInWindow;
+using BoutiqueTest::RunResult;
 using Engine::AdOverlayLayer;
 using Engine::Color;
-
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult RunProgram(const std::string& command, const fs::path& dir) {
-    const fs::path out = dir / "output.txt";
-    const int status = std::system((command + " > '" + out.string() + "' 2>&1").c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(out);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.output = ss.str();
-    return r;
-}
 
 bool Near(const Color& a, const Color& b, float tolerance = 3.0f / 255) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
@@ -70,12 +56,10 @@ TEST_F(AdOverlayScreenshotTest, RewardedVideoCoversTheMenusWithItsCountdown) {
     if (std::getenv("BOUTIQUE_SANITIZED")) GTEST_SKIP() << "Mesa under the sanitizers is too slow and noisy";
     {
         const fs::path shot = dir / "shot.png";
-        const std::string command = "xvfb-run -a -s \"-screen 0 540x960x24\" env LIBGL_ALWAYS_SOFTWARE=1 '" +
-                                    std::string(BOUTIQUE_BINARY) + "' --data-dir '" + (dir / "data").string() + "' --content-dir '" +
+        const std::string program = "'" + std::string(BOUTIQUE_BINARY) + "' --data-dir '" + (dir / "data").string() + "' --content-dir '" +
                                     (fs::path(BOUTIQUE_SOURCE_DIR) / "content").string() +
                                     "' --scene UpgradeMenusTest --show-ad rewarded --frames 30 --screenshot '" + shot.string() + "'";
-        RunResult run = RunProgram(command, dir);
-        for (int i = 0; i < 2 && run.exitCode != 0 && run.output.find("boutique:") == std::string::npos; ++i) run = RunProgram(command, dir);
+        const RunResult run = RunInWindow(program, dir);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         // Half a second in: the video still runs.
         EXPECT_EQ(run.output.find("rewarded video"), std::string::npos) << run.output;
