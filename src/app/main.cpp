@@ -30,6 +30,7 @@
 #include "platform/sdk/Pelmora.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/Window.h"
+#include "progression/PlayerProgressManager.h"
 #include "store/DemoStore.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +102,11 @@ int runHeadless(const App::Options& o) {
     report.Set("money_earned", static_cast<double>(stats.moneyEarned()));
     report.Set("money_balance", static_cast<double>(stats.moneyBalance()));
     report.Set("builds_completed", stats.buildsCompleted());
+    // Experience as the run ended: points towards the bar and the level reached (1 without experience).
+    if (auto* progress = Brindlex::System::Progression::PlayerProgressManager::Instance()) {
+        report.Set("xp", progress->XP_POINTS());
+        report.Set("xp_level", progress->GetLevelFromXP_POINTS());
+    }
     world.Quit();
     Engine::PreferenceStore::Get().Save();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -11,6 +11,8 @@
 #include "platform/core/Numbers.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "progression/MetaLayerHooks.h"
+#include "progression/XPHandler.h"
 #include "services/QuilloSFX.h"
 #include "services/Soundbank.h"
 #include "store/IStoreProgress.h"
@@ -127,6 +129,7 @@ Engine::Sequence CashboxMoneyPile::Collection(std::function<void(int64_t, float)
     }
     labelAmount_ = Engine::Money::mul(static_cast<int64_t>(MoneyCount()), BillValue::Current());
     co_await Engine::WaitUntil{[this] { return moneyToCollect.empty(); }};
+    if (auto* xp = System::Progression::XPHandler::Instance(); xp && System::Progression::MetaLayerHooks::Of(world()).IsMetaOn()) xp->CollectMoneyFromCustomers();
     isCollectingMoney = false;
 }
 

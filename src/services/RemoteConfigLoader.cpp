@@ -4,6 +4,7 @@
 #include "frame/GeneralSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
+#include "progression/ExperienceCohorts.h"
 
 namespace Brindlex::System {
 
@@ -58,6 +59,7 @@ void RemoteConfigLoader::OnPelmoraInitFinished() {
         RemoteConfigSettings = Engine::Pelmora::GetItemOrDefault<Quillo::Configs::RemoteSettingsConfig>();
         AdsSettingsConfig = Engine::Pelmora::GetItemOrDefault<Quillo::Configs::AdsSettingsConfig>();
     }
+    Progression::ExperienceCohorts::Apply(Engine::Pelmora::GetPlayerCohort(), RemoteConfigSettings);
     if (auto* game = Brindlex::Settings::GameSettings::Instance()) game->Initialize();
     IsPelmoraInitialized = true;
     EventOnRemoteConfigLoaded.Raise();
