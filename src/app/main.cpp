@@ -103,7 +103,7 @@ int runHeadless(const App::Options& o) {
     report.Set("money_balance", static_cast<double>(stats.moneyBalance()));
     report.Set("builds_completed", stats.buildsCompleted());
     // Experience as the run ended: points towards the bar and the level reached (1 without experience).
-    if (auto* progress = Brindlex::System::Progression::PlayerProgressManager::Instance()) {
+    if (auto* progress = world.FindObjectOfType<Brindlex::System::Progression::PlayerProgressManager>()) {
         report.Set("xp", progress->XP_POINTS());
         report.Set("xp_level", progress->GetLevelFromXP_POINTS());
     }
