@@ -3,6 +3,7 @@
 // next level, the 2x multiplier button and its timer. The bar counts up only once
 // the experience icons flying to it have landed, so the number and the stars
 // arrive together. Hidden, with everything on it, outside the experience cohorts.
+#include <algorithm>
 #include <string>
 
 #include "frame/Singleton.h"
