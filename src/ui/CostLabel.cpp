@@ -49,8 +49,9 @@ void CostLabel::Start() {
     started_ = true;
     defaultScale = transform().localScale();
     Label();
-    // forceTextAreaSize/textAreaSize: world labels lay their text out on one line
-    // at their letter height; a fixed text box arrives with the world text's wrapping.
+    // Seam "world text box": forceTextAreaSize/textAreaSize size the text's box once
+    // world labels have one; today they lay their text out on one line at their
+    // letter height, which is what the price tags are authored for.
     if (playerDetectRange > 0) {
         auto* sphere = gameObject().AddComponent<Engine::SphereCollider>();
         sphere->isTrigger = true;
