@@ -142,6 +142,15 @@ TEST(ShippedLevel, EveryRackOfTheGrownStoreCanBeReachedFromTheStreet) {
         nav.CalculatePath(from, r->assistantsPosition->transform().position(), path);
         EXPECT_TRUE(path.endWalkable()) << r->gameObject().name() << "'s assistant place";
     }
+    // Assistants fill their hands standing at the storages' spots, bought storages' too.
+    auto storages = Shop::Instance()->gameObject().GetComponentsInChildren<Storage>(true);
+    EXPECT_EQ(storages.size(), 3u);
+    for (auto* st : storages)
+        for (auto& spot : st->AssistantsSpots()) {
+            Engine::NavMeshPath path;
+            nav.CalculatePath(from, spot->transform().position(), path);
+            EXPECT_TRUE(path.endWalkable()) << st->gameObject().name() << " " << spot->name();
+        }
 }
 
 TEST(ShippedLevel, WhatIsBoughtComesBackAfterARestart) {
