@@ -73,7 +73,13 @@ void Cashbox::StartInteractive() {
 
 // ---- the label, the haptic and the camera ------------------------------------------
 
-void Cashbox::Update() { ShowCostLabel(); }
+void Cashbox::Update() {
+    ShowCostLabel();
+    // A hired cashier works the desk: whoever reaches a place is served without the
+    // player (the pass at hiring alone would leave every later shopper waiting for
+    // the player, and the hire would buy nothing lasting).
+    if (hasCashier_) CheckoutCustomers(false);
+}
 
 // The pile keeps the amount its bills stand for; the label over it shows that.
 void Cashbox::ShowCostLabel() {

@@ -26,6 +26,7 @@
 #include "store/IBuildable.h"
 #include "store/IStoreProgress.h"
 #include "store/UnlockableArea.h"
+#include "ui/CostLabel.h"
 
 namespace Brindlex::Gameplay {
 
@@ -63,6 +64,11 @@ void BuildableObject::Initialize() {
 void BuildableObject::PresentUnbuilt() {
     if (buildObject) buildObject->SetActive(false);
     if (particles) particles->SetActive(false);
+    ShowCost(true);
+}
+
+void BuildableObject::ShowCost(bool instant) {
+    if (auto* label = costLabel.get()) label->SetCostValue(cost, instant, PaidFraction());
 }
 
 void BuildableObject::SetUpCost() {
@@ -89,7 +95,9 @@ void BuildableObject::SetUpCost() {
 }
 
 void BuildableObject::SetResidualCost(int64_t residualCost) {
-    if (residualCost < cost) cost = residualCost;
+    if (residualCost >= cost) return;
+    cost = residualCost;
+    ShowCost(true);
 }
 
 void BuildableObject::ForceOpen() {
@@ -121,10 +129,16 @@ PlayerZone& BuildableObject::ReachZone() {
     return zone;
 }
 
-void BuildableObject::Build() { System::Progression::PurchaseBuildTick(world(), *this).Execute(); }
+void BuildableObject::Build() {
+    if (completed_) return;
+    System::Progression::PurchaseBuildTick(world(), *this).Execute();
+    ShowCost(true);
+}
 
 void BuildableObject::PartialMoneyBuild() {
+    if (completed_) return;
     System::Progression::PurchaseBuildBundle(world(), *this, BillValue::Current()).Execute();
+    ShowCost(false);
 }
 
 Engine::SequenceHandle BuildableObject::BuildByMoney() {
@@ -158,7 +172,6 @@ Engine::Sequence BuildableObject::PayWithCarriedBills() {
 void BuildableObject::ReceivePayment(int64_t amount) {
     if (amount <= 0) return;
     cost = amount >= cost ? 0 : cost - amount;
-    // The price label (filled to PaidFraction) follows the cost when the HUD's labels arrive.
 }
 
 void BuildableObject::CompletePaidBuild() {

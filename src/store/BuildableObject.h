@@ -13,6 +13,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Sequence.h"
 #include "store/BuildableType.h"
+#include "ui/CostLabel.h"
 
 namespace Brindlex::Gameplay {
 
@@ -24,6 +25,7 @@ public:
     int64_t cost = 0;                // remaining cost; the scene's base value until set-up scales it
     Engine::Ref<Engine::GameObject> buildObject;
     Engine::Ref<Engine::GameObject> particles;
+    Engine::Ref<UI::CostLabel> costLabel;  // the remaining cost and the paid fraction, over the zone
     Engine::Ref<Engine::GameObject> priceCube;
     bool disableObjects = false;
     std::vector<Engine::Ref<Engine::GameObject>> objectsToDisable;
@@ -68,7 +70,7 @@ public:
     template <class T> static void Fields(Engine::FieldList<T>& f) {
         f("isConnectedToLevel", &BuildableObject::isConnectedToLevel)("cost", &BuildableObject::cost)(
             "buildObject", &BuildableObject::buildObject)("particles", &BuildableObject::particles)(
-            "priceCube", &BuildableObject::priceCube)("disableObjects", &BuildableObject::disableObjects)(
+            "costLabel", &BuildableObject::costLabel)("priceCube", &BuildableObject::priceCube)("disableObjects", &BuildableObject::disableObjects)(
             "objectsToDisable", &BuildableObject::objectsToDisable)("moneySpendPerTick", &BuildableObject::moneySpendPerTick)(
             "myBuildableType", &BuildableObject::myBuildableType)("overworldOnlyABCost", &BuildableObject::overworldOnlyABCost);
     }
@@ -78,6 +80,10 @@ protected:
     // Set-up's look of a build not yet paid: the built thing and the particles hidden.
     // The label shows the remaining cost against DefaultCost when the HUD's labels arrive.
     void PresentUnbuilt();
+
+    // The label follows the cost: `instant` in the money format (set-up, wallet
+    // ticks, a restored residual), else rolled (a bundle of bills landing).
+    void ShowCost(bool instant);
 
 private:
     void SetUpCost();

@@ -34,6 +34,8 @@ public:
     virtual int64_t CashboxMoney() = 0;
     virtual void SaveCashboxMoney(int64_t money) = 0;
     virtual bool CashierBought() = 0;
+    // A cashier hired for the desk, kept for the store's next start.
+    virtual void BuyCashier() = 0;
     virtual float GetGradeValue(System::Progression::UpgradeType type) = 0;
 };
 

@@ -49,6 +49,9 @@ void PlayerProgressStoreProgress::SaveCashboxMoney(int64_t money) {
     if (Available()) Manager().SaveCashboxMoney(money);
 }
 bool PlayerProgressStoreProgress::CashierBought() { return Available() && Manager().CashierBought(); }
+void PlayerProgressStoreProgress::BuyCashier() {
+    if (Available()) Manager().BuyCashier();
+}
 float PlayerProgressStoreProgress::GetGradeValue(System::Progression::UpgradeType type) {
     if (!Available()) return 0;
     try {

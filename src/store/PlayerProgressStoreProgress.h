@@ -20,6 +20,7 @@ public:
     int64_t CashboxMoney() override;
     void SaveCashboxMoney(int64_t money) override;
     bool CashierBought() override;
+    void BuyCashier() override;
     // 0 when the store's upgrade table has no such ladder (the caller falls back).
     float GetGradeValue(System::Progression::UpgradeType type) override;
 };

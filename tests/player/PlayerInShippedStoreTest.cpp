@@ -11,6 +11,7 @@
 #include "../frame/FrameTestWorld.h"
 #include "characters/Cashbox.h"
 #include "frame/GameBoot.h"
+#include "../store/GrownStore.h"
 #include "frame/GameState.h"
 #include "frame/Level.h"
 #include "platform/core/DataFolder.h"
@@ -59,6 +60,9 @@ float Gap(const Footprint& a, const Footprint& b) {
 TEST(PlayerInShippedStore, FurnitureLeavesNoPocketNarrowerThanTheCharacter) {
     ShippedStoreWithPlayer s;
     ASSERT_TRUE(s.player);
+    // Everything bought: the aisles must hold in the grown store too.
+    EXPECT_GT(BoutiqueTest::BuyTheWholeStore(), 0);
+    s.Step(2);
     auto* body = s.player->GetComponent<Engine::CapsuleCollider>();
     ASSERT_NE(body, nullptr);
     const float width = 2 * body->radius;
@@ -86,7 +90,7 @@ TEST(PlayerInShippedStore, FurnitureLeavesNoPocketNarrowerThanTheCharacter) {
             EXPECT_TRUE(gap <= 0.02f || gap >= width + 0.1f) << a.name << " and " << b.name << " leave a " << gap << " m gap";
         }
     }
-    EXPECT_GE(furniture, 8) << "six racks, the desk and the bench";
+    EXPECT_GE(furniture, 14) << "twelve racks, the desk and the bench";
 }
 
 TEST(PlayerInShippedStore, WalkingAtTheFurnitureSlidesAlongIt) {

@@ -16,6 +16,8 @@
 #include "progression/PurchaseServices.h"
 #include "store/BuildableObject.h"
 #include "store/IBuildable.h"
+#include "platform/ui/WorldLabel.h"
+#include "ui/ProgressBarCostLabel.h"
 
 using Brindlex::Gameplay::BuildableObject;
 using Brindlex::Gameplay::BuildableType;
@@ -292,3 +294,66 @@ TEST_F(BuildableObjectTest, TheCashStackPaysTheWholeCostWithItsBills) {
 }
 
 } // namespace
+
+TEST_F(BuildableObjectTest, ThePriceLabelFollowsTheCostAndThePaidFraction) {
+    // maxBuildTime 2: a cost of 20000 pays 200 a tick.
+    world->BeginBatch();
+    auto* zone = Make("Build Desk");
+    auto* b = zone->AddComponent<BuildableObject>();
+    b->cost = 20000;
+    b->buildObject = Make("Desk", zone);
+    auto* tag = Make("Tag", zone);
+    auto* text = Make("Text", tag)->AddComponent<Engine::WorldLabel>();
+    auto* bar = Make("Bar", tag);
+    auto* label = tag->AddComponent<Brindlex::UI::ProgressBarCostLabel>();
+    label->filledBar = bar;
+    label->filledBarStartXScale = 1.0f;
+    b->costLabel = label;
+    money = Make("Player")->AddComponent<Brindlex::Gameplay::PlayerMoney>();
+    world->EndBatch();
+    Step(1);
+    b->Initialize();
+    EXPECT_EQ(text->text, "20K") << "set-up shows the whole price in the money format";
+    EXPECT_FLOAT_EQ(bar->transform().localScale().x, 1.0f);
+
+    money->AddMoney(100000, 0);
+    for (int i = 0; i < 55; ++i) b->Build();
+    EXPECT_EQ(b->Cost(), 9000);
+    EXPECT_EQ(text->text, "9000") << "each wallet tick shows the new cost at once";
+    EXPECT_NEAR(bar->transform().localScale().x, 0.45f, 1e-4f);
+
+    // A bundle of bills rolls the plain number down (a bill is worth 10 without a store level).
+    b->PartialMoneyBuild();
+    EXPECT_EQ(b->Cost(), 8990);
+    EXPECT_TRUE(label->Rolling());
+    Step(10);
+    EXPECT_EQ(text->text, "8990");
+
+    // A residual from the save shows at once; one above the cost changes nothing.
+    b->SetResidualCost(12000);
+    EXPECT_EQ(text->text, "8990");
+    b->SetResidualCost(5000);
+    EXPECT_EQ(text->text, "5000");
+    EXPECT_NEAR(bar->transform().localScale().x, 0.25f, 1e-4f);
+}
+
+TEST_F(BuildableObjectTest, AFreeBuildFillsItsLabelWithoutDividingByZero) {
+    world->BeginBatch();
+    auto* zone = Make("Build Free");
+    auto* b = zone->AddComponent<BuildableObject>();
+    b->cost = 0;
+    b->buildObject = Make("Thing", zone);
+    auto* tag = Make("Tag", zone);
+    Make("Text", tag)->AddComponent<Engine::WorldLabel>();
+    auto* bar = Make("Bar", tag);
+    auto* label = tag->AddComponent<Brindlex::UI::ProgressBarCostLabel>();
+    label->filledBar = bar;
+    b->costLabel = label;
+    world->EndBatch();
+    Step(1);
+    b->Initialize();
+    EXPECT_EQ(b->DefaultCost(), 0);
+    EXPECT_FLOAT_EQ(b->PaidFraction(), 1.0f);
+    EXPECT_EQ(label->Text(), "0");
+    EXPECT_FLOAT_EQ(bar->transform().localScale().x, 0.0f) << "nothing left to pay: an empty bar, not a NaN";
+}

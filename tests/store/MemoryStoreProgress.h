@@ -29,6 +29,7 @@ public:
     int64_t CashboxMoney() override { return cashboxMoney; }
     void SaveCashboxMoney(int64_t money) override { cashboxMoney = money; ++saves; }
     bool CashierBought() override { return cashierBought; }
+    void BuyCashier() override { cashierBought = true; }
     float GetGradeValue(Brindlex::System::Progression::UpgradeType type) override {
         using Brindlex::System::Progression::UpgradeType;
         return type == UpgradeType::BagsTakeTime ? bagsTakeTime : type == UpgradeType::PlayerBagsCapacity ? bagsCapacity : 0.0f;

@@ -22,6 +22,7 @@
 #include "store/Shop.h"
 #include "store/InteractiveReach.h"
 #include "store/Storage.h"
+#include "GrownStore.h"
 
 using namespace Brindlex::Gameplay;
 
@@ -44,10 +45,13 @@ TEST(ShippedStore, EveryPlaceAShopperGoesIsReachableFromTheStreet) {
     ShippedStore s;
     ASSERT_TRUE(Shop::Instance());
     ASSERT_TRUE(Cashbox::Instance());
+    // The grown store on the navigation mesh baked at load: racks bought later stand where it expects them.
+    EXPECT_GT(BoutiqueTest::BuyTheWholeStore(), 0);
+    s.Step(2);
     auto& nav = Engine::NavMesh::Of(*s.world);
     std::vector<Engine::Vector3> places;
     auto racks = s.world->FindObjectsOfType<Rack>();
-    EXPECT_GE(racks.size(), 6u);
+    EXPECT_GE(racks.size(), 12u);
     for (auto* r : racks)
         for (auto& spot : r->customerSpots) places.push_back(spot->transform().position());
     for (auto& spot : Cashbox::Instance()->customerSpots) places.push_back(spot->transform().position());
@@ -73,8 +77,10 @@ TEST(ShippedStore, TheCharacterStartsInsideAndTheStoreHasItsPieces) {
 TEST(ShippedStore, EveryRackAndTheStorageHaveALabelToRead) {
     ShippedStore s;
     auto dark = [](const Engine::Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b < 0.4f; };  // on a white plate
+    EXPECT_GT(BoutiqueTest::BuyTheWholeStore(), 0);
+    s.Step(2);
     auto racks = s.world->FindObjectsOfType<Rack>();
-    ASSERT_GE(racks.size(), 6u);
+    ASSERT_GE(racks.size(), 12u);
     for (auto* r : racks) {
         SCOPED_TRACE(r->gameObject().name());
         ASSERT_TRUE(r->labelTransform);
