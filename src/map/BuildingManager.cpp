@@ -94,8 +94,9 @@ void BuildingManager::Initiatlize() {
         if (!b) continue;
         b->gameObject().setName(buildableSavedName);
         b->Initialize();
-        if (b->Cost() <= 0) b->CompleteBuild(!isForceUnlock);
-        else if (isForceUnlock && !AlreadyBuilt(b->gameObject().name())) b->CompleteBuild(false);
+        const bool record = isForceUnlock && !AlreadyBuilt(b->gameObject().name());
+        if (b->Cost() <= 0) b->CompleteBuild(!record);
+        else if (record) b->CompleteBuild(false);
     }
 }
 

@@ -15,12 +15,15 @@ BOUTIQUE_COMPONENT(OverworldAreasManager)
 
 void OverworldAreasManager::InitiateOverworldAreasManager(bool debugMode) {
     areas_.clear();
-    if (auto* parent = areasParent.get())
-        for (auto* child : parent->transform().children())
+    if (auto* parent = areasParent.get()) {
+        // A copy: each blocker hands its camera shot to this parent as it prepares.
+        const std::vector<Engine::Transform*> children = parent->transform().children();
+        for (auto* child : children)
             if (auto* area = child->gameObject().GetComponent<AreaManager>()) {
                 area->Prepare(debugMode);
                 areas_.emplace_back(area);
             }
+    }
     if (!debugMode) CheckUnlock();
 }
 

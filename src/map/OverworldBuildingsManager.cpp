@@ -45,7 +45,8 @@ void OverworldBuildingsManager::InitiateOverworldBuildingsController(bool swapSh
         return;
     }
     if (swapShops5And6) SwapShops5And6(parent->transform());
-    for (auto* child : parent->transform().children()) {
+    const std::vector<Engine::Transform*> children = parent->transform().children();
+    for (auto* child : children) {
         auto* building = child->gameObject().GetComponent<BuildingManager>();
         if (!building) continue;
         buildings_.emplace_back(building);
