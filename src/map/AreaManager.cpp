@@ -17,9 +17,11 @@ BOUTIQUE_COMPONENT(AreaManager)
 using System::Progression::MetaLayerHooks;
 using System::Progression::PlayerProgressManager;
 
-namespace {
+namespace AreaManagerDetail {
+// The overworld's debug button count ("uAreaBtn").
 int ButtonPresses() { return Engine::PreferenceStore::Get().GetInt(System::PlayerPrefsKeys::kAreaButtonPresses, 0); }
-} // namespace
+} // namespace AreaManagerDetail
+using AreaManagerDetail::ButtonPresses;
 
 void AreaManager::Prepare(bool debugMode) {
     debugMode_ = debugMode;
