@@ -263,3 +263,81 @@ TEST(EnteringAStore, ASaveTakenInTheThirdStoreLoadsBackIntoTheThirdStore) {
         EXPECT_NEAR(p.z, door.z, 0.01f);
     }
 }
+
+TEST(OverworldStart, AMovedPlayerWithSixStoresOwnsAllSixWithTheFifthAndSixthSwapped) {
+    FrameTestWorld t;
+    PlayerPrefsHolder::SetIntKey(PlayerPrefsType::Level, 5);
+    WriteProgress(SaveFromBeforeTheMap());
+    BootToMap(t, false);
+    auto* buildings = OverworldBuildingsManager::Instance();
+    ASSERT_TRUE(buildings);
+    EXPECT_EQ(Engine::PreferenceStore::Get().GetInt(Brindlex::System::PlayerPrefsKeys::kApplyTemporaryShop5And6Switch, 0), 1);
+    auto* fifth = buildings->GetBuildingManagerByIndex(4);
+    auto* sixth = buildings->GetBuildingManagerByIndex(5);
+    ASSERT_TRUE(fifth && sixth);
+    // The builds before the map had their fifth and sixth stores the other way round.
+    EXPECT_EQ(fifth->gameObject().name(), "Store 6");
+    EXPECT_EQ(fifth->playerPrefLevelIndex, 4);
+    EXPECT_EQ(sixth->gameObject().name(), "Store 5");
+    EXPECT_EQ(sixth->playerPrefLevelIndex, 5);
+    EXPECT_EQ(fifth->ActualMoneyAmountPerObject, 100000) << "the bill values trade places with them";
+    EXPECT_EQ(sixth->ActualMoneyAmountPerObject, 1000000);
+    EXPECT_LT(fifth->transform().position().x, 0) << "and so do their places on the street";
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(buildings->GetBuildingManagerByIndex(i)->IsGrey()) << "building " << i;
+    EXPECT_LT(DistanceToSpawn(*sixth), 0.01f);
+}
+
+TEST(OverworldStart, TheFirstVisitIsReportedOnce) {
+    FrameTestWorld t;
+    MetaLayerHooks::Of(*t.world).isMetaOn = [] { return false; };
+    Brindlex::Utilities::GameBoot::Boot(*t.world);
+    t.sdk->FinishInit();
+    for (int i = 0; i < 120 && !Level::Instance(); ++i) t.Step();
+    ASSERT_TRUE(Level::Instance()) << "a new player starts in the store";
+    for (int visit = 0; visit < 2; ++visit) {
+        SceneSwitcher::ShowLoadScenePopup(*t.world, Brindlex::Gameplay::SceneToLoadType::MAP);
+        for (int i = 0; i < 120 && !(OverworldBuildingsManager::Instance() && !Level::Instance()); ++i) t.Step();
+        t.Step(3);
+        ASSERT_TRUE(OverworldBuildingsManager::Instance());
+        EXPECT_EQ(Engine::PreferenceStore::Get().GetInt(Brindlex::System::PlayerPrefsKeys::kVisitMap, 0), 1);
+        EXPECT_EQ(t.EventCount("Overworld First Visit"), 1) << "visit " << visit;
+        OverworldBuildingsManager::Instance()->GetBuildingManagerByIndex(0)->EnterBuilding();
+        for (int i = 0; i < 120 && !Level::Instance(); ++i) t.Step();
+    }
+}
+
+TEST(StoreBuilding, AFinishedStoreGoesOnSaleOnlyOnceANewerOneIsBought) {
+    struct Case { bool meta; int areas; int shops; bool leftBehind; bool tag; };
+    const Case cases[] = {
+        {true, 6, 1, false, false},  // finished, still the newest store
+        {true, 6, 2, true, true},    // a newer store since: cheaper bills, the tag
+        {true, 5, 2, false, false},  // an area still to buy
+        {false, 6, 2, true, false},  // no tag without experience, the income drops all the same
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.meta << " " << c.areas << " " << c.shops);
+        FrameTestWorld t;
+        MetaLayerHooks::Of(*t.world).isMetaOn = [m = c.meta] { return m; };
+        auto* progress = t.world->CreateGameObject("Progress")->AddComponent<PlayerProgressManager>();
+        auto* root = t.world->CreateGameObject("Store 1");
+        root->SetActive(false);
+        auto* b = root->AddComponent<BuildingManager>();
+        auto* tag = t.world->CreateGameObject("Sale Tag", &root->transform());
+        auto* text = t.world->CreateGameObject("Text", &tag->transform())->AddComponent<Engine::WorldLabel>();
+        b->discountObject = Engine::Ref<Engine::GameObject>(tag);
+        b->discountText = Engine::Ref<Engine::WorldLabel>(text);
+        b->MoneyAmountPerObject = 40;
+        b->shopUnlockedOrderKEY = "UnlockOrderTest";
+        root->SetActive(true);
+        t.Step();
+        progress->SetUnlockedShops(c.shops);
+        PlayerPrefsHolder::SetUnlockedAreasCountInLevel(0, c.areas);
+        b->Initiatlize();
+        b->UpdateAreasAndDiscount();
+        EXPECT_EQ(b->IsLeftBehind(), c.leftBehind);
+        EXPECT_EQ(tag->activeSelf(), c.tag);
+        if (c.tag) EXPECT_EQ(text->text, "50% OFF");
+        EXPECT_EQ(b->MoneyAmountPerObject, c.leftBehind ? 20 : 40);
+        EXPECT_DOUBLE_EQ(b->incomeDecreasefactor, c.leftBehind ? 0.5 : 1.0);
+    }
+}
