@@ -205,3 +205,34 @@ TEST(MapShopBuilding, PayingAtItsZoneBuysTheNextStore) {
     EXPECT_EQ(OverworldBuildingsManager::Instance()->GetBuildingManagerByIndex(2)->FirstBuildable()->Cost(), 10000)
         << "the price of the next one was fixed when the map opened";
 }
+
+TEST(MapStatue, PayingForItAwardsItsExperienceAndRaisesTheFigure) {
+    FrameTestWorld t;
+    PlayerProgress p;
+    p.Money = 1000;
+    std::ofstream(Engine::DataFolder::Path() / "progress.json", std::ios::binary) << ProgressSerializer::ToText(p);
+    std::vector<int> awards;
+    XPLevelSource::Of(*t.world).statueBuildComplete = [&awards](int xp) { awards.push_back(xp); };
+    MetaLayerHooks::Of(*t.world).isMetaOn = [] { return false; };
+    Engine::PreferenceStore::Get().SetInt(Brindlex::System::PlayerPrefsKeys::kVisitMap, 1);
+    Brindlex::Utilities::GameBoot::Boot(*t.world);
+    t.sdk->FinishInit();
+    for (int i = 0; i < 120 && !(OverworldBuildingsManager::Instance() && OverworldBuildingsManager::Instance()->GetBuildingManagerByIndex(0)); ++i)
+        t.Step();
+    Brindlex::Gameplay::BuildingManager* statue = nullptr;
+    for (auto& b : OverworldBuildingsManager::Instance()->myBuildingManagers())
+        if (b && b->gameObject().name() == "Statue Square") statue = b.get();
+    ASSERT_TRUE(statue);
+    auto* gate = statue->FirstBuildable();
+    ASSERT_EQ(gate->myBuildableType, Brindlex::Gameplay::BuildableType::Statue);
+    EXPECT_FALSE(gate->BuildObject()->activeSelf());
+    t.Step(30);
+    PlayerCharacter::Instance()->transform().setPosition(gate->transform().position());
+    t.StepSeconds(4);
+    EXPECT_TRUE(gate->completed());
+    EXPECT_TRUE(gate->BuildObject()->activeSelf());
+    EXPECT_EQ(awards, std::vector<int>{statue->XPCount});
+    EXPECT_EQ(PlayerProgressManager::Instance()->Money(), 1000 - 300);
+    EXPECT_NEAR(statue->transform().localScale().x, 1.0f, 1e-3f) << "grown back to full size";
+    EXPECT_EQ(PlayerProgressManager::Instance()->GetUnlockedShops(), 1) << "a statue is not a store";
+}
