@@ -341,3 +341,41 @@ TEST(StoreBuilding, AFinishedStoreGoesOnSaleOnlyOnceANewerOneIsBought) {
         EXPECT_DOUBLE_EQ(b->incomeDecreasefactor, c.leftBehind ? 0.5 : 1.0);
     }
 }
+
+TEST(MapAndStore, WalkingOutOfTheStoreAndIntoTheBuildingCarriesThePlayerBothWays) {
+    FrameTestWorld t;
+    PlayerProgress p;
+    p.UnlockedShops = 2;
+    p.GlobalBuiltObjects = {"ShopGate 2"};
+    WriteProgress(ProgressSerializer::ToText(p));
+    BootToMap(t, false);
+    auto& switches = SceneSwitcher::Of(*t.world);
+    auto* building = OverworldBuildingsManager::Instance()->GetBuildingManagerByIndex(1);
+    auto* doorway = building->transform().Find("Entrance/Doorway");
+    ASSERT_TRUE(doorway);
+    t.Step(30);
+    const int before = switches.requests;
+    PlayerCharacter::Instance()->transform().setPosition(doorway->position());
+    for (int i = 0; i < 240 && !Level::Instance(); ++i) t.Step();
+    ASSERT_TRUE(Level::Instance());
+    EXPECT_EQ(switches.requests, before + 1);
+    EXPECT_EQ(LevelLoader::Instance()->currentLevelScene(), "Level 2");
+
+    // The store's exit: stand on it, step off and on again while the map loads.
+    t.Step(30);
+    auto* exit = Level::Instance()->transform().Find("Store/Exit");
+    ASSERT_TRUE(exit);
+    auto* player = PlayerCharacter::Instance();
+    const Engine::Vector3 inside = player->transform().position();
+    player->transform().setPosition(exit->position());
+    t.Step(2);
+    player->transform().setPosition(inside);
+    t.Step(1);
+    if (auto* again = PlayerCharacter::Instance()) again->transform().setPosition(exit->position());
+    for (int i = 0; i < 240 && Level::Instance(); ++i) t.Step();
+    t.Step(3);
+    EXPECT_EQ(switches.requests, before + 2) << "one switch to the store, one back to the map";
+    EXPECT_TRUE(sceneLoaded(*t.world, "Overworld"));
+    EXPECT_LT(DistanceToSpawn(*OverworldBuildingsManager::Instance()->GetBuildingManagerByIndex(1)), 0.01f)
+        << "back in front of the store just left";
+}
