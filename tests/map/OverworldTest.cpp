@@ -17,6 +17,7 @@
 #include "map/OverworldBuildingsManager.h"
 #include "map/SceneSwitcher.h"
 #include "platform/core/DataFolder.h"
+#include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/physics/BoxCollider.h"
@@ -254,10 +255,14 @@ TEST(EnteringAStore, ASaveTakenInTheThirdStoreLoadsBackIntoTheThirdStore) {
         const auto& built = PlayerProgressManager::Instance()->GetBuiltObjectsNameArray();
         EXPECT_NE(std::find(built.begin(), built.end(), "Rack Of The Third Store"), built.end());
     }
-    // Relaunch onto the map: the player stands at the third store's door.
+    // Relaunch onto the map: the player stands at the third store's door. Without
+    // experience the player still counts as new to the map layer, and the owned
+    // stores must not be bought over again (an error and the purchase's show).
     {
         FrameTestWorld t;
+        Engine::ScopedLogCapture log;
         BootToMap(t, false);
+        EXPECT_EQ(log.sink().count(Engine::LogLevel::Error), 0);
         auto p = PlayerCharacter::Instance()->transform().position();
         EXPECT_NEAR(p.x, door.x, 0.01f);
         EXPECT_NEAR(p.z, door.z, 0.01f);
