@@ -76,8 +76,7 @@ void BuildableObject::SetUpCost() {
     if (myBuildableType == BuildableType::MapShopBuilding && !System::RemoteConfigLoader::RemoteConfigSettings.Meta) {
         // Without the map's own pricing each further store costs ten times the one before.
         auto* manager = PlayerProgressManager::Instance();
-        const int shops = manager ? manager->GetUnlockedShops() : 1;
-        cost = Truncated(static_cast<double>(overworldOnlyABCost) * std::pow(10.0, shops - 1));
+        cost = StoreBuildingPrice(overworldOnlyABCost, manager ? manager->GetUnlockedShops() : 1);
     }
     defaultCost_ = cost;
     if (myBuildableType == BuildableType::DefualtBuildable) {
@@ -92,6 +91,12 @@ void BuildableObject::SetUpCost() {
     int64_t tick = cost;
     if (maxBuildTime > 0) tick = Truncated(static_cast<float>(cost) / maxBuildTime * 0.02f);
     moneySpendPerTick = tick <= 1 ? 1 : tick;
+}
+
+int64_t BuildableObject::StoreBuildingPrice(int64_t basePrice, int unlockedShops) {
+    // The exponent in double: shops - 1 in int would overflow for the smallest count.
+    const double power = std::pow(10.0, static_cast<double>(unlockedShops) - 1.0);
+    return Truncated(static_cast<double>(basePrice) * power);
 }
 
 void BuildableObject::SetResidualCost(int64_t residualCost) {
@@ -189,11 +194,12 @@ void BuildableObject::CompletePaidBuild() {
     }
     case BuildableType::MapShopBuilding:
         if (auto* manager = PlayerProgressManager::Instance()) manager->SetUnlockedShops(manager->GetUnlockedShops() + 1);
-        // Seam "map": the overworld's buildings manager hears of the new store here.
+        // The map's buildings manager hears of the new store through OnPaidOut.
         break;
-    case BuildableType::Statue:  // seam "map": the linked building's statue reward
+    case BuildableType::Statue:  // the linked building's statue reward, through OnPaidOut
     default: break;
     }
+    OnPaidOut.invoke();
     CompleteBuild(false);
 }
 
@@ -213,7 +219,9 @@ void BuildableObject::CompleteBuild(bool instant) {
     if (priceCube) priceCube->SetActive(false);
     for (auto* c : gameObject().GetComponents<Engine::Collider>()) c->setEnabled(false);
     auto* area = buildObject ? buildObject->GetComponent<UnlockableArea>() : nullptr;
-    // Seam "map": a store building's colour back from grey.
+    Engine::Ref<BuildableObject> alive(this);
+    OnCompleted.invoke(instant);
+    if (!alive) return;
     if (instant) {
         // A restored area is alive at once, without the show of buying it.
         if (!area) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Sequence.h"
@@ -32,6 +33,17 @@ public:
     int64_t moneySpendPerTick = 0;  // fixed at set-up: the full price in maxBuildTime at 50 ticks a second
     BuildableType myBuildableType = BuildableType::DefualtBuildable;
     int64_t overworldOnlyABCost = 10000;  // a store building's base price without the map's pricing
+
+    // A build paid to the end, before it completes (the map's store buildings and
+    // statues hear of their purchase here).
+    Engine::Event<> OnPaidOut;
+    // Completion, instant or not (a store building leaves its grey look here).
+    Engine::Event<bool> OnCompleted;
+
+    // A store building's price without the map's own pricing: the base price
+    // times ten for every store owned beyond the first, saturating at the
+    // largest amount of money rather than overflowing.
+    static int64_t StoreBuildingPrice(int64_t basePrice, int unlockedShops);
 
     int64_t Cost() const { return cost; }
     int64_t DefaultCost() const { return defaultCost_; }

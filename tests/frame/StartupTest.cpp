@@ -26,8 +26,10 @@ BOUTIQUE_COMPONENT(SwitchProbe)
 } // namespace
 
 TEST(Startup, OpensCoreGameplayOrOverworldByVisitMap) {
-    struct Case { int visitMap; const char* top; bool levelScene; };
-    for (Case c : {Case{0, "CoreGameplay", true}, Case{1, "Overworld", false}}) {
+    // A store waits for the first tap; the map starts its round by itself.
+    struct Case { int visitMap; const char* top; bool levelScene; Brindlex::Gameplay::RoundState round; };
+    for (Case c : {Case{0, "CoreGameplay", true, Brindlex::Gameplay::RoundState::OnHold},
+                   Case{1, "Overworld", false, Brindlex::Gameplay::RoundState::InProgress}}) {
         FrameTestWorld t;
         Engine::PreferenceStore::Get().SetInt(Brindlex::System::PlayerPrefsKeys::kVisitMap, c.visitMap);
         Engine::ScopedLogCapture log;
@@ -42,7 +44,7 @@ TEST(Startup, OpensCoreGameplayOrOverworldByVisitMap) {
         EXPECT_EQ(sceneLoaded(*t.world, "Level 1"), c.levelScene);
         EXPECT_EQ(Brindlex::Gameplay::Level::Exists(), c.levelScene);
         ASSERT_TRUE(Brindlex::Gameplay::GameState::Instance());
-        EXPECT_EQ(Brindlex::Gameplay::GameState::Instance()->State(), Brindlex::Gameplay::RoundState::OnHold);
+        EXPECT_EQ(Brindlex::Gameplay::GameState::Instance()->State(), c.round) << c.top;
         ASSERT_TRUE(Brindlex::Utilities::GameStartPoint::instance());
         EXPECT_EQ(t.EventCount("App started"), 1);
         EXPECT_EQ(t.EventCount("LEVEL 1 Builds complete: 0"), 1);  // first launch
