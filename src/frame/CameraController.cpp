@@ -125,6 +125,11 @@ void CameraController::SwitchToCharacterCamera() {
     if (character && character != currentCamera_.get()) Show(character);
 }
 
+Engine::SequenceHandle CameraController::ShowObjectiveShot(Engine::VirtualCamera* shot, ObjectiveShotTiming timing) {
+    if (!currentCamera_ || !shot) return {};
+    return StartSequence(ObjectiveShot::Run(Engine::Ref<Engine::VirtualCamera>(shot), timing));
+}
+
 void CameraController::ResetCameraToCharacter() {
     Engine::VirtualCamera* current = currentCamera_.get();
     if (!current) return;

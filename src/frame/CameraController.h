@@ -9,6 +9,7 @@
 // save has built, with a hard cut so a restored store does not fly in.
 #include <vector>
 
+#include "frame/ObjectiveShot.h"
 #include "frame/Singleton.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Event.h"
@@ -36,6 +37,10 @@ public:
     void SwitchToCharacterCamera();
     // Puts the current camera on its aim at once (after a teleport).
     void ResetCameraToCharacter();
+    // Shows `shot` for a moment with the player held still, then blends back to
+    // the character camera (ObjectiveShot): for an area's blocker sinking, a
+    // tutorial step. Runs on the controller; nothing before initialisation.
+    Engine::SequenceHandle ShowObjectiveShot(Engine::VirtualCamera* shot, ObjectiveShotTiming timing = {});
     // The character camera for `openAreas` open areas.
     Engine::VirtualCamera* CharacterCameraFor(int openAreas) const;
 

@@ -222,3 +222,32 @@ TEST(LevelObjectiveCamera, ShowsTheObjectiveOnceOnANewLevelWithItsTiming) {
         EXPECT_FALSE(objective->enabled());
     }
 }
+
+TEST(CameraController, AnObjectiveShotHoldsThePlayerShowsTheShotAndBlendsBack) {
+    CCT::CameraStore store(0);
+    store.state->StartRound();
+    store.Step(2);
+    ASSERT_TRUE(store.mover->CanMove());
+    auto* blocker = store.Shot("Blocker Shot", {0, 0, 0});
+    blocker->setEnabled(false);
+    blocker->transform().setPosition({8, 20, 8});
+    // A shorter show than the level objective's, as an area's blocker would ask.
+    const Brindlex::Gameplay::ObjectiveShotTiming timing{0, 1, 0.5f};
+    Engine::SequenceHandle show = store.controller->ShowObjectiveShot(blocker, timing);
+    ASSERT_TRUE(show.running());
+    store.Step();
+    EXPECT_FALSE(store.mover->CanMove());
+    EXPECT_EQ(store.controller->CurrentCamera(), blocker);
+    store.StepSeconds(0.9f);
+    EXPECT_EQ(store.controller->CurrentCamera(), blocker);
+    store.StepSeconds(0.2f);
+    EXPECT_EQ(store.controller->CurrentCamera(), store.def);
+    EXPECT_FALSE(blocker->enabled());
+    EXPECT_FALSE(store.mover->CanMove());
+    store.StepSeconds(0.5f);
+    EXPECT_TRUE(store.mover->CanMove());
+    EXPECT_FALSE(show.running());
+    // Before the controller has a camera nothing is shown and nothing is held.
+    CCT::CameraStore early(0);
+    EXPECT_FALSE(early.controller->ShowObjectiveShot(blocker).valid());
+}
