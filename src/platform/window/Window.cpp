@@ -149,6 +149,7 @@ void Window::ToggleFullscreen() {
             SDL_SetWindowPosition(window_, bounds.x, bounds.y);
             SDL_SetWindowSize(window_, bounds.w, bounds.h);
             fullscreen_ = true;
+            Log::info("Fullscreen {}x{}: the window covers the display (no window manager)", bounds.w, bounds.h);
         } else if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
             fullscreen_ = true;
         } else {
@@ -160,6 +161,7 @@ void Window::ToggleFullscreen() {
         SDL_SetWindowBordered(window_, SDL_TRUE);
         manualFullscreen_ = false;
         fullscreen_ = false;
+        Log::info("Fullscreen off: back to {}x{}", windowedRect_[2], windowedRect_[3]);
     } else if (SDL_SetWindowFullscreen(window_, 0) == 0) {
         fullscreen_ = false;
     } else {

@@ -63,6 +63,7 @@ TEST(FullscreenScreenshot, F11WithoutAWindowManagerFillsTheScreenAndTheStoreFits
                                     BOUTIQUE_SOURCE_DIR + "/content' --frames 150 --screenshot '" + shot.string() + "'";
         const BoutiqueTest::RunResult run = BoutiqueTest::RunInWindow(program, dir, screen, "xdotool key --window \"$WINDOW\" F11");
         ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("Fullscreen " + screen), std::string::npos) << run.output;
         auto img = Engine::Texture2D::LoadPng(shot);
         ASSERT_TRUE(img);
         EXPECT_EQ(img->width(), c.w);
@@ -74,4 +75,27 @@ TEST(FullscreenScreenshot, F11WithoutAWindowManagerFillsTheScreenAndTheStoreFits
         std::error_code ec;
         FST::fs::remove_all(dir, ec);
     }
+}
+
+TEST(FullscreenScreenshot, ASecondF11PutsTheWindowBackAsItWas) {
+    if (std::getenv("BOUTIQUE_SANITIZED")) GTEST_SKIP() << "Mesa under the sanitizers is too slow and noisy";
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is needed to press F11";
+    const FST::fs::path dir = FST::fs::temp_directory_path() / ("boutique_fullscreen_back_" + std::to_string(getpid()));
+    FST::fs::create_directories(dir);
+    const FST::fs::path shot = dir / "shot.png";
+    const std::string program = std::string("'") + BOUTIQUE_BINARY + "' --data-dir '" + (dir / "data").string() + "' --content-dir '" +
+                                BOUTIQUE_SOURCE_DIR + "/content' --frames 240 --screenshot '" + shot.string() + "'";
+    const BoutiqueTest::RunResult run =
+        BoutiqueTest::RunInWindow(program, dir, "1920x1080", "xdotool key --window \"$WINDOW\" F11; sleep 0.5; xdotool key --window \"$WINDOW\" F11");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // Both presses arrived before the picture was taken.
+    EXPECT_NE(run.output.find("Fullscreen 1920x1080"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Fullscreen off: back to 540x960"), std::string::npos) << run.output;
+    auto img = Engine::Texture2D::LoadPng(shot);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width(), 540);
+    EXPECT_EQ(img->height(), 960);
+    EXPECT_EQ(FST::Count(*img).blankColumns, 0);
+    std::error_code ec;
+    FST::fs::remove_all(dir, ec);
 }
