@@ -90,6 +90,15 @@ Engine::GameObject* PlayerTeleport::MakeFadePanel() {
     return panel;
 }
 
+Engine::Sequence PlayerTeleport::Fade(float from, float to) {
+    for (float t = 0; t < kFadeTime;) {
+        if (auto* g = screenFadeGroup.get()) g->alpha = from + (to - from) * (t / kFadeTime);
+        co_await Engine::NextFrame{};
+        t += world().time().deltaTime;
+    }
+    if (auto* g = screenFadeGroup.get()) g->alpha = to;
+}
+
 Engine::Sequence PlayerTeleport::Teleport() {
     isTeleporting = true;
     Engine::Ref<Player::PlayerMover> mover(PlayerTeleportDetail::MoverOf(gameObject()));
@@ -98,15 +107,7 @@ Engine::Sequence PlayerTeleport::Teleport() {
     Engine::CanvasGroup* group = panel ? panel->GetComponent<Engine::CanvasGroup>() : nullptr;
     if (panel && !group) group = panel->AddComponent<Engine::CanvasGroup>();
     screenFadeGroup.reset(group);
-    auto fade = [this](float from, float to) -> Engine::Sequence {
-        for (float t = 0; t < kFadeTime;) {
-            if (auto* g = screenFadeGroup.get()) g->alpha = from + (to - from) * (t / kFadeTime);
-            co_await Engine::NextFrame{};
-            t += world().time().deltaTime;
-        }
-        if (auto* g = screenFadeGroup.get()) g->alpha = to;
-    };
-    co_await fade(0, 1);
+    co_await Fade(0, 1);
 
     // A transform moved by code wins over the body at the next step.
     if (auto* body = GetComponent<Engine::Rigidbody>()) body->setVelocity(Engine::Vector3(0));
@@ -117,7 +118,7 @@ Engine::Sequence PlayerTeleport::Teleport() {
     PlayerTeleportDetail::SetButtonActive(false);
     if (auto* button = UI::TeleportButton::Instance()) button->SetCooldownText(static_cast<int>(std::ceil(cooldown)));
 
-    co_await fade(1, 0);
+    co_await Fade(1, 0);
     if (auto* m = mover.get()) m->TryToEnableMovement();
     if (auto* p = panel.get()) world().Destroy(p);
     screenFadeGroup.reset(nullptr);

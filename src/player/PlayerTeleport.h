@@ -37,6 +37,8 @@ public:
 
 private:
     Engine::Sequence Teleport();
+    // The fade panel's transparency from `from` to `to` over kFadeTime of game time.
+    Engine::Sequence Fade(float from, float to);
     Engine::GameObject* MakeFadePanel();
 };
 
