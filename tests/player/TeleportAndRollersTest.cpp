@@ -178,6 +178,10 @@ TEST(Rollers, EachGradeOfTheCatalogueSetsItsSpeedAndItsSkates) {
     }
     // The skates of consecutive grades look different.
     EXPECT_NE(visual->rollerMats[0].color, visual->rollerMats[1].color);
+    // A grade beyond the colours (a longer ladder in a later catalogue) keeps the last one.
+    visual->UpdateRollers(static_cast<int>(visual->rollerMats.size()) + 3);
+    EXPECT_EQ(visual->rollerPrefabs[0]->transform().Find("Boot")->gameObject().GetComponent<Engine::MeshRenderer>()->color,
+              visual->rollerMats.back().color);
     visual->DisableRollers();
     EXPECT_FALSE(visual->rollersShown());
     for (auto& shoe : visual->shoes) EXPECT_TRUE(shoe->activeSelf());
