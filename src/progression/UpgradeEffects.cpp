@@ -12,11 +12,15 @@
 #include "platform/core/World.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerInventory.h"
+#include "player/PlayerAnimator.h"
 #include "player/PlayerMover.h"
+#include "player/PlayerTeleport.h"
+#include "player/PlayerVisual.h"
 #include "progression/PlayerProgressManager.h"
 #include "progression/PurchaseServices.h"
 #include "store/Shop.h"
 #include "store/Storage.h"
+#include "ui/TeleportButton.h"
 
 namespace Brindlex::System::Progression {
 
@@ -110,11 +114,24 @@ void UpgradeEffects::Apply(Engine::World& world, UpgradeType type, int grade) {
         auto* pc = Player();
         auto* mover = pc && pc->Mover() ? pc->Mover() : world.FindObjectOfType<Gameplay::Player::PlayerMover>();
         if (mover) mover->SetSpeedMultiplier(ValueOf(type));
+        // The skates of the new grade go on at once, and the walk becomes a glide.
+        if (auto* visual = Gameplay::PlayerVisual::Of(world)) visual->UpdateRollers(grade);
+        auto* animator = pc && pc->AnimatorComponent() ? pc->AnimatorComponent() : world.FindObjectOfType<Gameplay::PlayerAnimator>();
+        if (animator) animator->SwitchRollerState(grade > 0);
         break;
     }
-    case U::TeleportCooldown:
-        Engine::Log::info("Upgrade effect: teleport cooldown grade {} saved; this store has no teleport yet", grade);
+    case U::TeleportCooldown: {
+        auto* teleport = Gameplay::PlayerTeleport::Of(world);
+        if (!teleport) {
+            Engine::Log::info("Upgrade effect: teleport cooldown grade {} saved; this store has no teleport", grade);
+            break;
+        }
+        teleport->SetDefaultCooldown();
+        teleport->CompleteCooldown();
+        if (grade == 1)
+            if (auto* button = UI::TeleportButton::Instance()) button->Show();
         break;
+    }
     case U::StockMaxMoney:
     case U::StockMoneyGainTime:
         // The generator reads its saved grades; its own menu refreshes it.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "frame/CameraController.h"
 #include "frame/GameSettings.h"
 #include "money/BillValue.h"
 #include "money/MoneyModifier.h"
@@ -240,9 +241,12 @@ void BuildableObject::CompleteBuild(bool instant) {
     }
     System::AnalyticsSender::BuildProgression(static_cast<int>(builds));
     // Seam "map": a level-switch trigger inside the built thing (the unlock-level
-    // event, the rater flag). Seam "cameras": the switch to the character camera
-    // after an area opens.
-    if (area) area->OnUnlock();
+    // event, the rater flag).
+    if (area) {
+        area->OnUnlock();
+        // The view widens with the store: the camera for one more open area.
+        if (auto* cameras = Gameplay::CameraController::Instance()) cameras->SwitchToCharacterCamera();
+    }
     if (buildObject)
         for (auto* b : buildObject->GetComponents<IBuildable>()) b->OnBuild();
     Engine::Haptics::Success();

@@ -4,7 +4,12 @@
 // enabled on a tie), blending from the previous shot. A shot places itself at its
 // follow target plus `followOffset` (world axes) and turns to its look-at target
 // plus `lookAtOffset`; without targets it keeps its own transform.
-//   {"type":"VirtualCamera","priority":10,"follow":"/Player","lookAt":"/Player","followOffset":[0,9,-7]}
+// A `confine`d shot keeps the view inside the world's CameraBounds: it keeps the
+// rotation its offsets give, backs off along its line of sight in a wide window
+// (CameraFraming::FitZoom) and slides so that no sky over the back wall, nothing
+// in front of the store and nothing beyond its side walls shows, as far as the
+// view's size allows. Objective shots leave it off.
+//   {"type":"VirtualCamera","priority":10,"follow":"/Player","lookAt":"/Player","followOffset":[0,9,-7],"confine":true}
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -28,15 +33,23 @@ public:
     Vector3 lookAtOffset{0, 0, 0};
     float followDamping = 0;  // seconds to close nearly all of the gap to the target; 0 = rigid
     float fieldOfView = 0;    // lens while live (degrees); 0 keeps the real camera's
+    bool confine = false;
+    float referenceAspect = 0.5625f;  // width / height of the screen the shot is set up for
+    float targetHeight = 2;           // how tall the followed character is: kept in view whole
 
     static void Fields(FieldList<VirtualCamera>& f) {
         f("priority", &VirtualCamera::priority)("follow", &VirtualCamera::follow)("lookAt", &VirtualCamera::lookAt)
          ("followOffset", &VirtualCamera::followOffset)("lookAtOffset", &VirtualCamera::lookAtOffset)
-         ("followDamping", &VirtualCamera::followDamping)("fieldOfView", &VirtualCamera::fieldOfView);
+         ("followDamping", &VirtualCamera::followDamping)("fieldOfView", &VirtualCamera::fieldOfView)
+         ("confine", &VirtualCamera::confine)("referenceAspect", &VirtualCamera::referenceAspect)
+         ("targetHeight", &VirtualCamera::targetHeight);
     }
 
     // Puts the shot here at once (no damping), e.g. after a teleport.
     void ForceCameraPosition(const Vector3& position, const Quaternion& rotation);
+    // Where the shot aims to stand now: its follow target plus its offset, confined
+    // when asked; its own position without a follow target.
+    Vector3 TargetPosition() const;
     // The pose the shot shows now.
     CameraPose State() const;
     // Moves the shot for this frame; the brain calls it while the shot is live.
@@ -48,6 +61,9 @@ public:
     void OnDisable() override;
 
 private:
+    // The confined aim and the rotation that goes with it; false when not confined.
+    bool ConfinedAim(Vector3& position, Quaternion& rotation) const;
+
     uint64_t activationStamp_ = 0;
     bool forced_ = false;
 };

@@ -1,12 +1,63 @@
 #include "platform/window/Window.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 
 namespace Engine {
+
+namespace WindowDetail {
+
+// Whether an X11 window manager runs on the display: one announces itself with
+// _NET_SUPPORTING_WM_CHECK on the root window. Xlib is reached at run time (SDL
+// loads it the same way), so the program neither links it nor sees its macros.
+// Any other video system counts as having one.
+bool HasWindowManager() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return true;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) x11 = dlopen("libX11.so.6", RTLD_LAZY);
+    if (!x11) return true;
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+    using DefaultRoot = unsigned long (*)(void*);
+    using GetProperty = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long, unsigned long*, int*,
+                                unsigned long*, unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    auto internAtom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+    auto defaultRoot = reinterpret_cast<DefaultRoot>(dlsym(x11, "XDefaultRootWindow"));
+    auto getProperty = reinterpret_cast<GetProperty>(dlsym(x11, "XGetWindowProperty"));
+    auto xfree = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+    bool found = true;
+    void* display = openDisplay && closeDisplay ? openDisplay(nullptr) : nullptr;
+    if (display && internAtom && defaultRoot && getProperty && xfree) {
+        found = false;
+        const unsigned long check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", /*only_if_exists=*/1);
+        if (check != 0) {
+            unsigned long type = 0, items = 0, after = 0;
+            int format = 0;
+            unsigned char* data = nullptr;
+            constexpr unsigned long kAnyPropertyType = 0;
+            if (getProperty(display, defaultRoot(display), check, 0, 1, 0, kAnyPropertyType, &type, &format, &items, &after, &data) == 0)
+                found = items > 0;
+            if (data) xfree(data);
+        }
+    }
+    if (display) closeDisplay(display);
+    dlclose(x11);
+    return found;
+}
+
+} // namespace WindowDetail
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -80,10 +131,41 @@ void Window::updateScreen() {
 }
 
 void Window::ToggleFullscreen() {
-    fullscreen_ = !fullscreen_;
-    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (!fullscreen_) {
+        // Without a window manager nobody answers SDL's fullscreen request: SDL
+        // would report the display's size while the window stays as it was (the
+        // picture cropped). Then the window itself is put over the whole display.
+        manualFullscreen_ = !WindowDetail::HasWindowManager();
+        if (manualFullscreen_) {
+            SDL_Rect bounds;
+            const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+            if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+                Log::warn("Fullscreen could not be switched: {}", SDL_GetError());
+                return;
+            }
+            SDL_GetWindowPosition(window_, &windowedRect_[0], &windowedRect_[1]);
+            SDL_GetWindowSize(window_, &windowedRect_[2], &windowedRect_[3]);
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+            fullscreen_ = true;
+            Log::info("Fullscreen {}x{}: the window covers the display (no window manager)", bounds.w, bounds.h);
+        } else if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+            fullscreen_ = true;
+        } else {
+            Log::warn("Fullscreen could not be switched: {}", SDL_GetError());
+        }
+    } else if (manualFullscreen_) {
+        SDL_SetWindowSize(window_, windowedRect_[2], windowedRect_[3]);
+        SDL_SetWindowPosition(window_, windowedRect_[0], windowedRect_[1]);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        manualFullscreen_ = false;
+        fullscreen_ = false;
+        Log::info("Fullscreen off: back to {}x{}", windowedRect_[2], windowedRect_[3]);
+    } else if (SDL_SetWindowFullscreen(window_, 0) == 0) {
+        fullscreen_ = false;
+    } else {
         Log::warn("Fullscreen could not be switched: {}", SDL_GetError());
-        fullscreen_ = !fullscreen_;
     }
     updateScreen();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The game window: SDL2 with an OpenGL 3.3 core context. Keeps Engine::Screen at
-// the drawable size, toggles fullscreen on F11, and behaves like a phone app:
+// the drawable size, toggles fullscreen on F11 (with or without a window manager:
+// without one the window is laid over the whole display), and behaves like a phone app:
 // losing focus pauses the game (focus, then pause), regaining it resumes.
 // Other platform parts (input) read SDL events through AddEventListener.
 #include <functional>
@@ -63,6 +64,8 @@ private:
     void* context_ = nullptr;
     WindowOptions options_;
     bool fullscreen_ = false;
+    bool manualFullscreen_ = false;  // fullscreen by covering the display (no window manager)
+    int windowedRect_[4] = {0, 0, 0, 0};  // x, y, width, height to go back to
     bool focused_ = true;
     bool paused_ = false;
     bool vsync_ = false;

@@ -98,3 +98,28 @@ TEST_F(RectTransformTest, ScaledCanvasMapsReferenceUnitsToPixels) {
 }
 
 } // namespace Engine::Testing
+
+TEST(CanvasScalerMatch, ExpandScalesByTheSmallerSideShrinkByTheLarger) {
+    Engine::CanvasScaler s;
+    s.referenceResolution = {1080, 1920};
+    struct Case { Engine::Vector2 screen; Engine::ScreenMatchMode mode; float expected; };
+    const Case cases[] = {
+        {{540, 960}, Engine::ScreenMatchMode::Expand, 0.5f},      // the reference shape: both agree
+        {{960, 540}, Engine::ScreenMatchMode::Expand, 0.28125f},  // landscape: the height decides
+        {{1920, 1080}, Engine::ScreenMatchMode::Expand, 0.5625f},
+        {{1080, 2340}, Engine::ScreenMatchMode::Expand, 1.0f},    // a taller phone: the width decides
+        {{1920, 1080}, Engine::ScreenMatchMode::Shrink, 1.77778f},
+        {{1080, 2340}, Engine::ScreenMatchMode::Shrink, 1.21875f},
+    };
+    for (const auto& c : cases) {
+        s.screenMatchMode = c.mode;
+        s.matchWidthOrHeight = 0.3f;  // not used by these modes
+        const float f = s.ComputeScaleFactor(c.screen);
+        EXPECT_NEAR(f, c.expected, 1e-4f) << c.screen.x << "x" << c.screen.y;
+        // Expand keeps the whole reference layout on screen.
+        if (c.mode == Engine::ScreenMatchMode::Expand) {
+            EXPECT_LE(s.referenceResolution.x * f, c.screen.x + 1e-3f);
+            EXPECT_LE(s.referenceResolution.y * f, c.screen.y + 1e-3f);
+        }
+    }
+}
