@@ -70,7 +70,9 @@ TEST(FullscreenScreenshot, F11WithoutAWindowManagerFillsTheScreenAndTheStoreFits
         EXPECT_EQ(img->height(), c.h);
         const FST::Counts n = FST::Count(*img);
         EXPECT_EQ(n.blankColumns, 0) << "part of the screen is left blank";
-        EXPECT_GT(n.floor, n.samples / 10) << "the store is not in the picture";
+        // The hall's boards: about 7 % of the screen once the whole first store
+        // (hall, station strip and the first area's zone) is fitted into a landscape one.
+        EXPECT_GT(n.floor, n.samples / 16) << "the store is not in the picture";
         if (c.w > c.h) EXPECT_EQ(n.floorAtSides, 0) << "the store is cut off at a side";
         std::error_code ec;
         FST::fs::remove_all(dir, ec);
