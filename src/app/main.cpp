@@ -101,6 +101,11 @@ int runHeadless(const App::Options& o) {
     report.Set("money_earned", static_cast<double>(stats.moneyEarned()));
     report.Set("money_balance", static_cast<double>(stats.moneyBalance()));
     report.Set("builds_completed", stats.buildsCompleted());
+    report.Set("areas_unlocked", stats.areasUnlocked());
+    report.Set("upgrades_bought", stats.upgradesBought());
+    report.Set("assistants_hired", stats.assistantsHired());
+    report.Set("money_spent", static_cast<double>(stats.moneySpent()));
+    report.SetTimeline(stats.timeline());
     world.Quit();
     Engine::PreferenceStore::Get().Save();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
