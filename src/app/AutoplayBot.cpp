@@ -20,6 +20,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerInventory.h"
 #include "progression/PurchaseUpgrade.h"
@@ -57,6 +58,7 @@ constexpr double kMenuWait = 2.0;        // s for a station's menu to open once 
 constexpr double kTapPause = 0.35;       // s between taps in a menu, as the panel reacts
 constexpr double kBuildStall = 3.0;      // s of standing in a build zone without its cost falling
 constexpr double kAvoidAfterFailure = 60.0;  // s before an offer that failed is tried again
+constexpr int kMaxScrolls = 20;          // wheel steps to bring a row into view before giving up
 
 float flatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -153,6 +155,19 @@ bool screenPoint(const Engine::Component* c, Vector2& at) {
     at = r.center();
     const Engine::Rect screen{0, 0, static_cast<float>(Engine::Screen::width()), static_cast<float>(Engine::Screen::height())};
     return r.width > 0 && r.height > 0 && screen.Contains(at);
+}
+
+// A button outside the window of the scrolling list it sits in: `view` is that
+// window on screen, `at` the button's middle.
+bool rowOutOfView(const Engine::Component& button, Engine::Rect& view, Vector2& at) {
+    auto* rt = button.gameObject().GetComponent<Engine::RectTransform>();
+    auto* list = button.gameObject().GetComponentInParent<Engine::ScrollRect>();
+    if (!rt || !list) return false;
+    auto* window = list->viewport ? list->viewport.get() : list->gameObject().GetComponent<Engine::RectTransform>();
+    if (!window) return false;
+    view = window->screenRect();
+    at = rt->screenRect().center();
+    return !view.Contains(at);
 }
 
 // Where the player stands to be in an object's floor trigger: the middle of its trigger box.
@@ -491,6 +506,7 @@ bool AutoplayBot::SpendNow(double now) {
     offer_ = offers[static_cast<size_t>(pick)];
     step_ = MenuStep::Open;
     stepAt_ = -1;
+    scrolls_ = 0;
     spendOver_ = false;
     return true;
 }
@@ -575,11 +591,36 @@ void AutoplayBot::BuyAtPlace(double now) {
         return;
     case MenuStep::Row: {
         stepAt_ = now;
-        step_ = MenuStep::Close;
         UpgradeButton* b = m && FindRow(tab, row) && tab == m.tab ? (*m.rows)[static_cast<size_t>(tab)][static_cast<size_t>(row)].get() : nullptr;
         Engine::Button* buy = b ? b->buttonComponent.get() : nullptr;
-        if (b && b->CanBuy() && buy && buy->IsInteractable() && screenPoint(buy, at)) Tap(at);
-        else GiveUp(offer_.label, now, kAvoidAfterFailure);
+        if (b && b->CanBuy() && buy && buy->IsInteractable()) {
+            // A row below (or above) the list's window is wheeled into view first.
+            Engine::Rect view;
+            if (rowOutOfView(*buy, view, at) && scrolls_ < kMaxScrolls) {
+                // The wheel turns the list under the mouse: over the list first.
+                // Over a row of the same list that is in view, so the wheel reaches the list.
+                lastPointer_ = view.center();
+                for (auto& other : (*m.rows)[static_cast<size_t>(tab)]) {
+                    Vector2 p;
+                    Engine::Rect v;
+                    if (other && other->buttonComponent && !rowOutOfView(*other->buttonComponent, v, p)) {
+                        lastPointer_ = p;
+                        break;
+                    }
+                }
+                input_.PointerMove(lastPointer_);
+                input_.Scroll(lastPointer_, {0, at.y < view.y ? -3.0f : 3.0f});
+                ++scrolls_;
+                return;
+            }
+            if (screenPoint(buy, at)) {
+                Tap(at);
+                step_ = MenuStep::Close;
+                return;
+            }
+        }
+        GiveUp(offer_.label, now, kAvoidAfterFailure);
+        step_ = MenuStep::Close;
         return;
     }
     case MenuStep::Close:

@@ -316,3 +316,22 @@ TEST_F(BotStore, BooksCountSpendingAndCatchGeneratorMoneyFromNowhere) {
     const std::string s = invariants.Summary();
     EXPECT_NE(s.find("money: came in"), std::string::npos) << s;
 }
+
+// A game hour of the store with things for sale, the books checked every frame
+// while the bot buys; five minutes under the sanitizers.
+TEST_F(BotStore, SoakWhileSpendingKeepsTheBooks) {
+    const bool sanitized = std::getenv("BOUTIQUE_SANITIZED") != nullptr;
+    const double seconds = sanitized ? 300 : 3600;
+    BotSpendingTest::OverrideLevelWithThingsForSale(40);
+    Open();
+    auto t0 = std::chrono::steady_clock::now();
+    Play(seconds, true);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("soak while spending: %.0f game s in %.1f s wall, %d builds, %d upgrades, %lld spent of %lld earned, %lld checks\n", seconds, wall,
+                stats.buildsCompleted(), stats.upgradesBought(), static_cast<long long>(stats.moneySpent()),
+                static_cast<long long>(stats.moneyEarned()), static_cast<long long>(invariants.checks()));
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+    EXPECT_EQ(stats.buildsCompleted(), 1);
+    EXPECT_GE(stats.upgradesBought(), 1);
+    EXPECT_GT(stats.shoppersServed(), static_cast<int64_t>(seconds / 60));
+}
