@@ -47,7 +47,8 @@ using Brindlex::UI::UpgradeButton;
 using Engine::Vector2;
 using Engine::Vector3;
 
-namespace {
+// What the bot sees of the store (named: the unity build puts several files in one unit).
+namespace AutoplayBotSight {
 
 constexpr double kTapDelay = 0.6;        // taps count from 0.5 s after the round object starts
 constexpr double kReplanEvery = 2.0;     // s: the path is planned again as shoppers and goods move
@@ -58,7 +59,7 @@ constexpr double kMenuWait = 2.0;        // s for a station's menu to open once 
 constexpr double kTapPause = 0.35;       // s between taps in a menu, as the panel reacts
 constexpr double kBuildStall = 3.0;      // s of standing in a build zone without its cost falling
 constexpr double kAvoidAfterFailure = 60.0;  // s before an offer that failed is tried again
-constexpr int kMaxScrolls = 20;          // wheel steps to bring a row into view before giving up
+constexpr int kMaxScrolls = 40;          // wheel steps to bring a row into view before giving up
 
 float flatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -166,8 +167,10 @@ bool rowOutOfView(const Engine::Component& button, Engine::Rect& view, Vector2& 
     auto* window = list->viewport ? list->viewport.get() : list->gameObject().GetComponent<Engine::RectTransform>();
     if (!window) return false;
     view = window->screenRect();
-    at = rt->screenRect().center();
-    return !view.Contains(at);
+    const Engine::Rect r = rt->screenRect();
+    at = r.center();
+    // Wholly inside: a row cut by the window's edge may lose its taps to what borders the list.
+    return r.y < view.y || r.y + r.height > view.y + view.height || !view.Contains(at);
 }
 
 // Where the player stands to be in an object's floor trigger: the middle of its trigger box.
@@ -194,7 +197,8 @@ StockObject* generatorToEmpty(const Engine::World& world, const Vector3& me) {
     return best;
 }
 
-} // namespace
+} // namespace AutoplayBotSight
+using namespace AutoplayBotSight;
 
 std::vector<AutoplayBot::Offer> AutoplayBot::OffersFor(Engine::World& world) {
     std::vector<Offer> out;
@@ -330,7 +334,7 @@ void AutoplayBot::StartRound(double now) {
     ++taps_;
 }
 
-namespace {
+namespace AutoplayBotSight {
 // A money heap still lying on the floor, the nearest to `me`.
 MoneyHeap* heapToPickUp(const Engine::World& world, const Vector3& me) {
     MoneyHeap* best = nullptr;
@@ -596,9 +600,12 @@ void AutoplayBot::BuyAtPlace(double now) {
         if (b && b->CanBuy() && buy && buy->IsInteractable()) {
             // A row below (or above) the list's window is wheeled into view first.
             Engine::Rect view;
-            if (rowOutOfView(*buy, view, at) && scrolls_ < kMaxScrolls) {
-                // The wheel turns the list under the mouse: over the list first.
-                // Over a row of the same list that is in view, so the wheel reaches the list.
+            const bool outOfView = rowOutOfView(*buy, view, at);
+            if (scrolls_ > 0 && std::fabs(at.y - lastRowY_) < 0.5f) scrolls_ = kMaxScrolls;  // the list is at its end
+            lastRowY_ = at.y;
+            if (outOfView && scrolls_ < kMaxScrolls) {
+                // The wheel turns the list under the mouse: over a row of the same
+                // list that is in view, so the wheel reaches the list.
                 lastPointer_ = view.center();
                 for (auto& other : (*m.rows)[static_cast<size_t>(tab)]) {
                     Vector2 p;
@@ -609,11 +616,11 @@ void AutoplayBot::BuyAtPlace(double now) {
                     }
                 }
                 input_.PointerMove(lastPointer_);
-                input_.Scroll(lastPointer_, {0, at.y < view.y ? -3.0f : 3.0f});
+                input_.Scroll(lastPointer_, {0, at.y < view.center().y ? -1.0f : 1.0f});
                 ++scrolls_;
                 return;
             }
-            if (screenPoint(buy, at)) {
+            if (screenPoint(buy, at) && (view.width <= 0 || view.Contains(at))) {
                 Tap(at);
                 step_ = MenuStep::Close;
                 return;

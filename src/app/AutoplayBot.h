@@ -121,6 +121,7 @@ private:
     double stepAt_ = -1;          // when the current step began (-1: not at the place yet)
     bool spendOver_ = false;      // given up, or nothing more to do there
     int scrolls_ = 0;             // wheel steps spent on bringing the row into view
+    float lastRowY_ = 0;          // where the row stood on screen at the last step
     double arrivedAt_ = -1;
     int64_t costAtArrival_ = 0;
     std::map<std::string, double> avoidUntil_;  // offers that failed lately, by label
