@@ -161,7 +161,7 @@ BENCHMARK(BM_BuiltFirstStoreFrame)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 // A game hour of the first store played by the bot, spending as it goes.
 void BM_BotPlayedFirstStoreHour(benchmark::State& st) {
-    double game = 0, wall = 0;
+    double game = 0, wall = 0, botWall = 0;
     for (auto _ : st) {
         BootedStore s;
         if (!s.ok) {
@@ -171,7 +171,9 @@ void BM_BotPlayedFirstStoreHour(benchmark::State& st) {
         App::AutoplayBot bot(*s.world);
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 3600 * 60; ++i) {
+            const auto b0 = std::chrono::steady_clock::now();
             bot.Tick();
+            botWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count();
             s.Step();
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -179,6 +181,8 @@ void BM_BotPlayedFirstStoreHour(benchmark::State& st) {
         st.counters["purchases_started"] = bot.purchasesStarted();
     }
     st.counters["x_real_time"] = wall > 0 ? game / wall : 0;
+    // The bot's own share: what it costs to look at the store and decide, per frame.
+    st.counters["bot_us_per_frame"] = game > 0 ? botWall * 1e6 / (game * 60) : 0;
 }
 BENCHMARK(BM_BotPlayedFirstStoreHour)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -283,7 +283,7 @@ TEST_F(BotStore, SpendsOnWhatIsForSaleThroughTheJoystickAndTheMenus) {
                 static_cast<long long>(stats.moneyEarned()), static_cast<long long>(stats.moneyProduced()), bot->menuTaps());
     EXPECT_TRUE(build->completed());
     EXPECT_TRUE(build->BuildObject()->activeInHierarchy()) << "the paid rack stands in the store";
-    EXPECT_EQ(stats.buildsCompleted(), 1);
+    EXPECT_GE(stats.buildsCompleted(), 1);  // the store may sell more than what was added here
     EXPECT_GE(stats.upgradesBought(), 1) << "nothing bought at the station";
     EXPECT_GE(bot->menuTaps(), 2) << "a row and the close button";
     EXPECT_GT(stats.moneySpent(), rackPrice) << "the rack and at least one upgrade were paid for";
@@ -331,7 +331,7 @@ TEST_F(BotStore, SoakWhileSpendingKeepsTheBooks) {
                 stats.buildsCompleted(), stats.upgradesBought(), static_cast<long long>(stats.moneySpent()),
                 static_cast<long long>(stats.moneyEarned()), static_cast<long long>(invariants.checks()));
     EXPECT_TRUE(invariants.ok()) << invariants.Summary();
-    EXPECT_EQ(stats.buildsCompleted(), 1);
+    EXPECT_GE(stats.buildsCompleted(), 1);
     EXPECT_GE(stats.upgradesBought(), 1);
     EXPECT_GT(stats.shoppersServed(), static_cast<int64_t>(seconds / 60));
 }
