@@ -16,25 +16,50 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshPath.h"
 #include "platform/ui/Joystick.h"
+#include "money/PlayerMoney.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerInventory.h"
+#include "progression/PurchaseUpgrade.h"
+#include "services/RemoteConfigLoader.h"
+#include "store/BuildableObject.h"
 #include "store/Rack.h"
+#include "store/StockObject.h"
 #include "store/Storage.h"
+#include "store/UpgradesShop.h"
+#include "ui/CustomersUpgradesMenu.h"
 #include "ui/JoystickProvider.h"
+#include "ui/OfflineEarningsUpgradeMenu.h"
+#include "ui/StockUpgradesMenu.h"
+#include "ui/UpgradeButton.h"
+#include "ui/UpgradesMenu.h"
 
 namespace App {
 
 using namespace Brindlex::Gameplay;
+using Brindlex::System::Progression::EShopType;
+using Brindlex::System::Progression::PurchaseUpgrade;
+using Brindlex::System::Progression::UpgradeType;
+using Brindlex::UI::UpgradeButton;
 using Engine::Vector2;
 using Engine::Vector3;
 
-namespace {
+// What the bot sees of the store (named: the unity build puts several files in one unit).
+namespace AutoplayBotSight {
 
 constexpr double kTapDelay = 0.6;        // taps count from 0.5 s after the round object starts
 constexpr double kReplanEvery = 2.0;     // s: the path is planned again as shoppers and goods move
 constexpr double kStuckWindow = 1.5;     // s without 0.3 m of progress means stuck
 constexpr double kTaskTimeout = 60.0;    // s: give a task up rather than stand for ever
 constexpr double kWaitAtSpot = 12.0;     // s standing in a zone that gives nothing more
+constexpr double kMenuWait = 2.0;        // s for a station's menu to open once on its pad
+constexpr double kTapPause = 0.35;       // s between taps in a menu, as the panel reacts
+constexpr double kBuildStall = 3.0;      // s of standing in a build zone without its cost falling
+constexpr double kAvoidAfterFailure = 60.0;  // s before an offer that failed is tried again
+constexpr int kMaxScrolls = 40;          // wheel steps to bring a row into view before giving up
 
 float flatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -65,7 +90,165 @@ int billsOnPile() {
     return desk ? desk->MoneyCount() : 0;
 }
 
-} // namespace
+int64_t balance() {
+    auto* pc = PlayerCharacter::Instance();
+    return pc && pc->Money() ? pc->Money()->Money() : 0;
+}
+
+// Upgrades that make the store earn more or the bot (and the staff) serve faster.
+// Offline earnings pay only while the game is closed; the roller and the teleport
+// are ways of moving the bot does not use.
+bool usefulUpgrade(UpgradeType t) {
+    switch (t) {
+    case UpgradeType::OfflineEarningsIncome:
+    case UpgradeType::OfflineEarningsSpeed:
+    case UpgradeType::OfflineEarningsCapacity:
+    case UpgradeType::RollerSpeed:
+    case UpgradeType::TeleportCooldown: return false;
+    default: return true;
+    }
+}
+
+// The menu a station opens, as its template has it.
+const Engine::Prefab& menuTemplate(const UpgradesShop& s) {
+    const bool rv4 = Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.RV4;
+    switch (s.customersShop) {
+    case EShopType::OFFLINEEARNINGS: return s.offlineEarningsMenuPrefab;
+    case EShopType::CUSTOMERUPGRADE: return rv4 && s.customersUpgradesMenuPrefabRV4 ? s.customersUpgradesMenuPrefabRV4 : s.customersUpgradesMenuPrefab;
+    case EShopType::UPGRADE: break;
+    }
+    return rv4 && s.upgradesMenuPrefabRV4 ? s.upgradesMenuPrefabRV4 : s.upgradesMenuPrefab;
+}
+
+// An upgrade menu on screen, whichever of the station menus it is.
+struct OpenMenu {
+    const std::vector<std::vector<Engine::Ref<UpgradeButton>>>* rows = nullptr;
+    const std::vector<Engine::Ref<Engine::Button>>* tabs = nullptr;
+    Engine::Button* close = nullptr;
+    int tab = 0;
+    bool ready = false;  // popped in: its buttons take taps
+    explicit operator bool() const { return rows != nullptr; }
+};
+
+template <class M> OpenMenu viewOf(M* m) {
+    OpenMenu v;
+    if (!m || !m->IsShown() || !m->gameObject().activeInHierarchy()) return v;
+    v.rows = &m->buttons;
+    v.tabs = &m->categoriesButtons;
+    v.close = m->closeButton.get();
+    v.tab = m->categoryIndexSelected;
+    v.ready = !m->canvasGroup || m->canvasGroup->interactable;
+    return v;
+}
+
+OpenMenu stationMenu() {
+    if (auto v = viewOf(Brindlex::UI::UpgradesMenu::Instance())) return v;
+    if (auto v = viewOf(Brindlex::UI::CustomersUpgradesMenu::Instance())) return v;
+    return viewOf(Brindlex::UI::OfflineEarningsUpgradeMenu::Instance());
+}
+
+// Where a finger lands on a button: the middle of its rectangle, if that is on the screen.
+bool screenPoint(const Engine::Component* c, Vector2& at) {
+    if (!c || !c->gameObject().activeInHierarchy()) return false;
+    auto* rt = c->gameObject().GetComponent<Engine::RectTransform>();
+    if (!rt) return false;
+    const Engine::Rect r = rt->screenRect();
+    at = r.center();
+    const Engine::Rect screen{0, 0, static_cast<float>(Engine::Screen::width()), static_cast<float>(Engine::Screen::height())};
+    return r.width > 0 && r.height > 0 && screen.Contains(at);
+}
+
+// A button outside the window of the scrolling list it sits in: `view` is that
+// window on screen, `at` the button's middle.
+bool rowOutOfView(const Engine::Component& button, Engine::Rect& view, Vector2& at) {
+    auto* rt = button.gameObject().GetComponent<Engine::RectTransform>();
+    auto* list = button.gameObject().GetComponentInParent<Engine::ScrollRect>();
+    if (!rt || !list) return false;
+    auto* window = list->viewport ? list->viewport.get() : list->gameObject().GetComponent<Engine::RectTransform>();
+    if (!window) return false;
+    view = window->screenRect();
+    const Engine::Rect r = rt->screenRect();
+    at = r.center();
+    // Wholly inside: a row cut by the window's edge may lose its taps to what borders the list.
+    return r.y < view.y || r.y + r.height > view.y + view.height || !view.Contains(at);
+}
+
+// Where the player stands to be in an object's floor trigger: the middle of its trigger box.
+Vector3 triggerCentre(const Engine::GameObject& go) {
+    for (auto* box : go.GetComponents<Engine::BoxCollider>())
+        if (box->isTrigger) {
+            Vector3 c = go.transform().TransformPoint(box->center);
+            c.y = go.transform().position().y;
+            return c;
+        }
+    return go.transform().position();
+}
+
+// A generator worth the walk: half full, or full.
+StockObject* generatorToEmpty(const Engine::World& world, const Vector3& me) {
+    StockObject* best = nullptr;
+    float bestD = 1e30f;
+    for (StockObject* s : world.FindObjectsOfType<StockObject>()) {
+        if (!s->enabled() || s->money <= 0 || s->isCollectingMoney) continue;
+        if (s->money * 2 < s->capacity && !s->FullSignShown()) continue;
+        const float d = flatDistance(me, s->transform().position());
+        if (d < bestD) bestD = d, best = s;
+    }
+    return best;
+}
+
+} // namespace AutoplayBotSight
+using namespace AutoplayBotSight;
+
+std::vector<AutoplayBot::Offer> AutoplayBot::OffersFor(Engine::World& world) {
+    std::vector<Offer> out;
+    for (BuildableObject* b : world.FindObjectsOfType<BuildableObject>()) {
+        // Not yet set up, paid, or a building of the map rather than of this store.
+        if (!b->enabled() || b->completed() || b->Cost() <= 0 || b->DefaultCost() <= 0 || !b->isConnectedToLevel) continue;
+        Offer o;
+        o.kind = Offer::Kind::Build;
+        o.price = b->Cost();
+        o.useful = true;
+        o.place.reset(&b->gameObject());
+        o.label = b->gameObject().name();
+        out.push_back(std::move(o));
+    }
+    for (UpgradesShop* station : world.FindObjectsOfType<UpgradesShop>()) {
+        const Engine::Prefab& menu = menuTemplate(*station);
+        if (!menu) continue;
+        for (UpgradeButton* row : menu.get()->GetComponentsInChildren<UpgradeButton>(true)) {
+            PurchaseUpgrade::Options options;
+            options.assistantGrade = row->assistantGradeIndex;
+            options.stockName = row->stockName;
+            options.forcedRV = row->forcedRV;
+            const auto quote = PurchaseUpgrade(world, row->type, options).Query();
+            if (quote.maxed || quote.needsVideo || !quote.paysPrice || quote.price <= 0 ||
+                quote.currency != Brindlex::Gameplay::CURRENCY_TYPE::NORMAL_CURRENCY)
+                continue;
+            Offer o;
+            o.kind = Offer::Kind::Upgrade;
+            o.price = quote.price;
+            o.useful = usefulUpgrade(row->type);
+            o.place.reset(&station->gameObject());
+            o.type = row->type;
+            o.assistant = row->assistantGradeIndex;
+            o.label = station->gameObject().name() + "/" + Brindlex::System::Progression::UpgradeTypeName(row->type) +
+                      (row->type == UpgradeType::Assistants ? std::to_string(row->assistantGradeIndex) : "");
+            out.push_back(std::move(o));
+        }
+    }
+    return out;
+}
+
+int AutoplayBot::Choose(const std::vector<Offer>& offers, int64_t wallet) {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(offers.size()); ++i) {
+        const Offer& o = offers[static_cast<size_t>(i)];
+        if (!o.useful || o.price <= 0 || o.price > wallet) continue;
+        if (best < 0 || o.price < offers[static_cast<size_t>(best)].price) best = i;
+    }
+    return best;
+}
 
 const char* AutoplayBot::TaskName(Task t) {
     switch (t) {
@@ -75,6 +258,8 @@ const char* AutoplayBot::TaskName(Task t) {
     case Task::Desk: return "desk";
     case Task::Collect: return "collect";
     case Task::Heap: return "heap";
+    case Task::Generator: return "generator";
+    case Task::Spend: return "spend";
     case Task::Wait: return "wait";
     }
     return "?";
@@ -107,6 +292,16 @@ void AutoplayBot::Tick() {
         Release();
         return;
     }
+    if (CloseStrayMenu(now)) return;
+    if (task_ == Task::Spend && offer_.kind == Offer::Kind::Upgrade && !arrived_ && stationMenu()) {
+        // The menu opens as the player steps onto the pad, before the middle of it.
+        arrived_ = true;
+        Release();
+    }
+    if (task_ == Task::Spend && arrived_ && !SpendDone(now)) {
+        BuyAtPlace(now);
+        return;
+    }
     if (task_ == Task::StartRound || (arrived_ && TaskDone()) || now - taskStarted_ > kTaskTimeout) PickTask(now);
     if (task_ == Task::Racks && arrived_) {
         // This rack is full (or gone): on to the next one that lacks goods.
@@ -120,8 +315,12 @@ void AutoplayBot::Tick() {
             }
         }
     }
-    if (!arrived_) WalkTo(goal_.point, now);
-    else Release();
+    if (!arrived_) {
+        WalkTo(goal_.point, now);
+        if (arrived_) arrivedAt_ = now;
+    } else {
+        Release();
+    }
 }
 
 void AutoplayBot::StartRound(double now) {
@@ -135,7 +334,7 @@ void AutoplayBot::StartRound(double now) {
     ++taps_;
 }
 
-namespace {
+namespace AutoplayBotSight {
 // A money heap still lying on the floor, the nearest to `me`.
 MoneyHeap* heapToPickUp(const Engine::World& world, const Vector3& me) {
     MoneyHeap* best = nullptr;
@@ -161,6 +360,10 @@ bool AutoplayBot::TaskHasWork(Task t) const {
         auto* pc = PlayerCharacter::Instance();
         return pc && heapToPickUp(world_, pc->transform().position());
     }
+    case Task::Generator: {
+        auto* pc = PlayerCharacter::Instance();
+        return pc && generatorToEmpty(world_, pc->transform().position());
+    }
     default: return false;
     }
 }
@@ -175,6 +378,11 @@ bool AutoplayBot::TaskDone() const {
     case Task::Collect: return billsOnPile() == 0 || standing > kWaitAtSpot + 20;
     case Task::Heap: return !goal_.target || standing > kWaitAtSpot + 20 ||
                             (goal_.target->GetComponent<MoneyHeap>() && goal_.target->GetComponent<MoneyHeap>()->IsCollected());
+    case Task::Generator: {
+        auto* stock = goal_.target ? goal_.target->GetComponent<StockObject>() : nullptr;
+        return !stock || standing > kWaitAtSpot || (stock->money == 0 && !stock->isCollectingMoney);
+    }
+    case Task::Spend: return SpendDone(world_.time().unscaledTime);
     case Task::Wait: return standing > 0.5;
     default: return true;
     }
@@ -182,7 +390,8 @@ bool AutoplayBot::TaskDone() const {
 
 void AutoplayBot::PickTask(double now) {
     // Money lying on the floor is picked up on the way round, as a player would.
-    static constexpr Task kLoop[] = {Task::Storage, Task::Racks, Task::Desk, Task::Collect, Task::Heap};
+    // Spending comes once per round of the loop, so the store is served between purchases.
+    static constexpr Task kLoop[] = {Task::Storage, Task::Racks, Task::Desk, Task::Collect, Task::Heap, Task::Generator, Task::Spend};
     constexpr int kTasks = static_cast<int>(std::size(kLoop));
     int from = 0;
     for (int i = 0; i < kTasks; ++i)
@@ -190,7 +399,7 @@ void AutoplayBot::PickTask(double now) {
     Task next = Task::Wait;
     for (int i = 0; i < kTasks; ++i) {
         Task t = kLoop[(from + i) % kTasks];
-        if (TaskHasWork(t)) {
+        if (t == Task::Spend ? SpendNow(now) : TaskHasWork(t)) {
             next = t;
             break;
         }
@@ -255,6 +464,24 @@ bool AutoplayBot::MakeGoal(Task t, Goal& g) const {
         g.target.reset(&heap->gameObject());
         return true;
     }
+    case Task::Generator: {
+        StockObject* stock = generatorToEmpty(world_, me);
+        if (!stock) return false;
+        g.point = triggerCentre(stock->gameObject());
+        g.arriveRadius = 0.3f;
+        g.target.reset(&stock->gameObject());
+        return true;
+    }
+    case Task::Spend: {
+        auto* place = offer_.place.get();
+        if (!place) return false;
+        // A build zone pays while the player is within reach of it; a station's menu
+        // opens when the player steps onto its pad.
+        g.point = offer_.kind == Offer::Kind::Build ? place->transform().position() : triggerCentre(*place);
+        g.arriveRadius = offer_.kind == Offer::Kind::Build ? 0.45f : 0.3f;
+        g.target.reset(place);
+        return true;
+    }
     case Task::Desk:
     case Task::Wait: {
         if (!desk) {
@@ -268,6 +495,182 @@ bool AutoplayBot::MakeGoal(Task t, Goal& g) const {
     }
     default: return false;
     }
+}
+
+void AutoplayBot::GiveUp(const std::string& label, double now, double seconds) { avoidUntil_[label] = now + seconds; }
+
+bool AutoplayBot::SpendNow(double now) {
+    std::vector<Offer> offers = OffersFor(world_);
+    std::erase_if(offers, [&](const Offer& o) {
+        auto it = avoidUntil_.find(o.label);
+        return it != avoidUntil_.end() && it->second > now;
+    });
+    const int pick = Choose(offers, balance());
+    if (pick < 0) return false;
+    offer_ = offers[static_cast<size_t>(pick)];
+    step_ = MenuStep::Open;
+    stepAt_ = -1;
+    scrolls_ = 0;
+    spendOver_ = false;
+    return true;
+}
+
+bool AutoplayBot::SpendDone(double now) const {
+    auto* place = offer_.place.get();
+    if (spendOver_ || !place || !place->activeInHierarchy()) return true;
+    if (offer_.kind == Offer::Kind::Build) {
+        auto* b = place->GetComponent<BuildableObject>();
+        return !b || b->completed() || balance() <= 0;
+    }
+    return step_ == MenuStep::Closing && !stationMenu() && now - stepAt_ >= kTapPause;
+}
+
+bool AutoplayBot::FindRow(int& tab, int& row) const {
+    const OpenMenu m = stationMenu();
+    if (!m) return false;
+    for (size_t t = 0; t < m.rows->size(); ++t)
+        for (size_t r = 0; r < (*m.rows)[t].size(); ++r) {
+            const UpgradeButton* b = (*m.rows)[t][r].get();
+            if (!b || b->type != offer_.type || !b->Offered()) continue;
+            if (offer_.type == UpgradeType::Assistants && b->assistantGradeIndex != offer_.assistant) continue;
+            tab = static_cast<int>(t);
+            row = static_cast<int>(r);
+            return true;
+        }
+    return false;
+}
+
+void AutoplayBot::BuyAtPlace(double now) {
+    Release();
+    if (stepAt_ < 0) {
+        // Just arrived.
+        stepAt_ = now;
+        ++purchases_;
+        if (auto* b = offer_.place->GetComponent<BuildableObject>()) costAtArrival_ = b->Cost();
+    }
+    if (offer_.kind == Offer::Kind::Build) {
+        // Standing in the zone pays tick by tick; a zone that takes nothing is left.
+        auto* b = offer_.place->GetComponent<BuildableObject>();
+        if (b && b->Cost() < costAtArrival_) {
+            costAtArrival_ = b->Cost();
+            stepAt_ = now;
+        } else if (now - stepAt_ > kBuildStall) {
+            GiveUp(offer_.label, now, kAvoidAfterFailure);
+            spendOver_ = true;
+        }
+        return;
+    }
+    if (now - stepAt_ < kTapPause) return;
+    const OpenMenu m = stationMenu();
+    Vector2 at;
+    int tab = 0, row = 0;
+    switch (step_) {
+    case MenuStep::Open:
+        if (m && m.ready) {
+            step_ = MenuStep::Tab;
+            stepAt_ = now;
+        } else if (now - stepAt_ > kMenuWait) {
+            // Already on the pad (the menu opens on stepping in): try again later.
+            GiveUp(offer_.label, now, kAvoidAfterFailure / 4);
+            spendOver_ = true;
+        }
+        return;
+    case MenuStep::Tab:
+        stepAt_ = now;
+        if (!m || !FindRow(tab, row)) {
+            GiveUp(offer_.label, now, kAvoidAfterFailure);
+            step_ = MenuStep::Close;
+            return;
+        }
+        if (tab != m.tab) {
+            auto* button = tab < static_cast<int>(m.tabs->size()) ? (*m.tabs)[static_cast<size_t>(tab)].get() : nullptr;
+            if (screenPoint(button, at)) Tap(at);
+            else {
+                GiveUp(offer_.label, now, kAvoidAfterFailure);
+                step_ = MenuStep::Close;
+            }
+            return;  // the row is looked up again on the next step, with the tab shown
+        }
+        step_ = MenuStep::Row;
+        return;
+    case MenuStep::Row: {
+        stepAt_ = now;
+        UpgradeButton* b = m && FindRow(tab, row) && tab == m.tab ? (*m.rows)[static_cast<size_t>(tab)][static_cast<size_t>(row)].get() : nullptr;
+        Engine::Button* buy = b ? b->buttonComponent.get() : nullptr;
+        if (b && b->CanBuy() && buy && buy->IsInteractable()) {
+            // A row below (or above) the list's window is wheeled into view first.
+            Engine::Rect view;
+            const bool outOfView = rowOutOfView(*buy, view, at);
+            if (scrolls_ > 0 && std::fabs(at.y - lastRowY_) < 0.5f) scrolls_ = kMaxScrolls;  // the list is at its end
+            lastRowY_ = at.y;
+            if (outOfView && scrolls_ < kMaxScrolls) {
+                // The wheel turns the list under the mouse: over a row of the same
+                // list that is in view, so the wheel reaches the list.
+                lastPointer_ = view.center();
+                for (auto& other : (*m.rows)[static_cast<size_t>(tab)]) {
+                    Vector2 p;
+                    Engine::Rect v;
+                    if (other && other->buttonComponent && !rowOutOfView(*other->buttonComponent, v, p)) {
+                        lastPointer_ = p;
+                        break;
+                    }
+                }
+                input_.PointerMove(lastPointer_);
+                input_.Scroll(lastPointer_, {0, at.y < view.center().y ? -1.0f : 1.0f});
+                ++scrolls_;
+                return;
+            }
+            if (screenPoint(buy, at) && (view.width <= 0 || view.Contains(at))) {
+                Tap(at);
+                step_ = MenuStep::Close;
+                return;
+            }
+        }
+        GiveUp(offer_.label, now, kAvoidAfterFailure);
+        step_ = MenuStep::Close;
+        return;
+    }
+    case MenuStep::Close:
+        stepAt_ = now;
+        step_ = MenuStep::Closing;
+        if (m && screenPoint(m.close, at)) Tap(at);
+        else if (m) spendOver_ = true;  // no way out on screen: leave it to the stray-menu rule
+        return;
+    case MenuStep::Closing:
+        if (m && now - stepAt_ > kMenuWait) step_ = MenuStep::Close;
+        return;
+    }
+}
+
+void AutoplayBot::Tap(Vector2 at) {
+    Release();
+    lastPointer_ = at;
+    input_.PointerDown(at);
+    tapHeld_ = true;
+    lastTap_ = world_.time().unscaledTime;
+    ++menuTaps_;
+}
+
+bool AutoplayBot::CloseStrayMenu(double now) {
+    Vector2 at;
+    const bool buying = task_ == Task::Spend && offer_.kind == Offer::Kind::Upgrade && !spendOver_;
+    if (!buying)
+        if (const OpenMenu m = stationMenu()) {
+            // A menu the bot did not come for (it walked across a station's pad): closed.
+            if (!m.ready || now - lastTap_ < kTapPause) return true;
+            if (!screenPoint(m.close, at)) return false;
+            Tap(at);
+            return true;
+        }
+    // A generator's menu opens when the player stands still in its zone; the bot
+    // buys nothing there.
+    if (auto* menu = Brindlex::UI::StockUpgradesMenu::Instance(); menu && menu->IsShown()) {
+        if (now - lastTap_ < kTapPause) return true;
+        if (!screenPoint(menu->closeButton.get(), at)) return false;
+        Tap(at);
+        return true;
+    }
+    return false;
 }
 
 bool AutoplayBot::Plan(const Vector3& from) {
@@ -333,12 +736,20 @@ void AutoplayBot::Drag(Vector2 dir, float strength) {
         dragging_ = true;
         return;
     }
+    const double now = world_.time().unscaledTime;
+    if (dragging_ && !stick->touched() && now - pressedAt_ > 0.1) {
+        // The press went to something else on screen (a panel still fading out): lift and press again.
+        input_.PointerUp(lastPointer_);
+        dragging_ = false;
+        return;
+    }
     if (!dragging_) {
         // A finger goes down in the lower part of the screen; the joystick appears under it.
         anchor_ = {Engine::Screen::width() * 0.5f, Engine::Screen::height() * 0.25f};
         lastPointer_ = anchor_;
         input_.PointerDown(anchor_);
         dragging_ = true;
+        pressedAt_ = now;
         return;
     }
     lastPointer_ = anchor_ + dir * (stick->screenRadius() * strength);

@@ -5,14 +5,25 @@
 // the racks are, whether shoppers wait), plans walks around the furniture on
 // the navigation mesh and drags the on-screen joystick along them.
 //
+// Between rounds of the store it spends, as a player reading the price labels
+// would: of everything for sale (the buildables' remaining cost, the upgrade
+// stations' next grades as their quotes price them) it takes the cheapest useful
+// thing the wallet covers, walks into its build zone and stands there while the
+// money flows in, or walks onto its station and taps the menu's tab, row and
+// close button with the pointer. Full money generators are emptied by walking
+// into them.
+//
 // Call Tick() once before every World::Step; the input it queues applies at
 // that frame's input phase, like the window's events.
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/input/ScriptedInput.h"
+#include "progression/UpgradeType.h"
 
 namespace Engine {
 class World;
@@ -24,7 +35,25 @@ namespace App {
 class AutoplayBot {
 public:
     // What the bot is doing: round start, then the store loop in this order.
-    enum class Task { StartRound, Storage, Racks, Desk, Collect, Heap, Wait };
+    enum class Task { StartRound, Storage, Racks, Desk, Collect, Heap, Generator, Spend, Wait };
+
+    // One thing for sale.
+    struct Offer {
+        enum class Kind { Build, Upgrade };
+        Kind kind = Kind::Build;
+        int64_t price = 0;    // what it takes now (a buildable: its remaining cost)
+        bool useful = false;  // worth buying for a store that wants to grow
+        Engine::Ref<Engine::GameObject> place;  // the build zone, or the station
+        Brindlex::System::Progression::UpgradeType type = Brindlex::System::Progression::UpgradeType::Cashier;
+        int assistant = 0;    // Assistants: which one
+        std::string label;    // for logs and tests: the buildable's name or "Station/Type"
+    };
+    // Everything for sale in the store now, in a fixed order (buildables, then
+    // each station's rows in menu order). Rows needing a video or gold bars, and
+    // maxed ones, are left out.
+    static std::vector<Offer> OffersFor(Engine::World& world);
+    // The cheapest useful offer `balance` covers (the first of equal prices); -1: none.
+    static int Choose(const std::vector<Offer>& offers, int64_t balance);
 
     explicit AutoplayBot(Engine::World& world);
     void Tick();
@@ -33,14 +62,18 @@ public:
     int walksPlanned() const { return walks_; }
     int taps() const { return taps_; }
     int unstuckMoves() const { return unstuck_; }
+    int purchasesStarted() const { return purchases_; }
+    int menuTaps() const { return menuTaps_; }
     static const char* TaskName(Task t);
 
 private:
     struct Goal {
         Engine::Vector3 point{0};
         float arriveRadius = 0.35f;
-        Engine::Ref<Engine::GameObject> target;  // the rack being stocked
+        Engine::Ref<Engine::GameObject> target;  // the rack being stocked, the heap, the generator
     };
+    // Where a purchase through a menu stands.
+    enum class MenuStep { Open, Tab, Row, Close, Closing };
 
     void StartRound(double now);
     void PickTask(double now);
@@ -51,6 +84,15 @@ private:
     void Drag(Engine::Vector2 dir, float strength);
     void Release();
     bool Plan(const Engine::Vector3& from);
+    // Spending.
+    bool SpendNow(double now);
+    bool SpendDone(double now) const;
+    // The menu row that sells the chosen upgrade: tab and row in the open menu, or false.
+    bool FindRow(int& tab, int& row) const;
+    void BuyAtPlace(double now);
+    void Tap(Engine::Vector2 at);
+    bool CloseStrayMenu(double now);
+    void GiveUp(const std::string& label, double now, double seconds);
 
     Engine::World& world_;
     Engine::ScriptedInput input_;
@@ -71,11 +113,23 @@ private:
     Engine::Vector2 unstuckDir_{0};
 
     bool dragging_ = false;
-    Engine::Vector2 anchor_{0};
+    double pressedAt_ = 0;    Engine::Vector2 anchor_{0};
     Engine::Vector2 lastPointer_{0};
+
+    Offer offer_;                 // what the Spend task buys
+    MenuStep step_ = MenuStep::Open;
+    double stepAt_ = -1;          // when the current step began (-1: not at the place yet)
+    bool spendOver_ = false;      // given up, or nothing more to do there
+    int scrolls_ = 0;             // wheel steps spent on bringing the row into view
+    float lastRowY_ = 0;          // where the row stood on screen at the last step
+    double arrivedAt_ = -1;
+    int64_t costAtArrival_ = 0;
+    std::map<std::string, double> avoidUntil_;  // offers that failed lately, by label
 
     int walks_ = 0;
     int taps_ = 0;
+    int purchases_ = 0;
+    int menuTaps_ = 0;
     int unstuck_ = 0;
     uint32_t rng_ = 12345;
 };

@@ -63,7 +63,7 @@ double statusMb(const char* field) {
 double RunReport::PeakRssMb() { return statusMb("VmHWM:"); }
 double RunReport::CurrentRssMb() { return statusMb("VmRSS:"); }
 
-bool RunReport::Write(const std::string& file, double gameSeconds, double wallSeconds) const {
+std::string RunReport::Text(double gameSeconds, double wallSeconds) const {
     nlohmann::ordered_json j;
     j["game_seconds"] = gameSeconds;
     j["wall_seconds"] = wallSeconds;
@@ -77,7 +77,22 @@ bool RunReport::Write(const std::string& file, double gameSeconds, double wallSe
     }
     j["peak_rss_mb"] = std::round(PeakRssMb() * 10) / 10;
     j["rss_mb"] = std::round(CurrentRssMb() * 10) / 10;
-    return Engine::AtomicFile::Write(file, j.dump(2) + "\n");
+    auto& timeline = j["timeline"] = nlohmann::ordered_json::array();
+    for (const auto& p : timeline_) {
+        nlohmann::ordered_json point;
+        point["t"] = p.t;
+        point["balance"] = p.balance;
+        point["earned"] = p.earned;
+        point["spent"] = p.spent;
+        point["builds"] = p.builds;
+        point["areas"] = p.areas;
+        timeline.push_back(std::move(point));
+    }
+    return j.dump(2) + "\n";
+}
+
+bool RunReport::Write(const std::string& file, double gameSeconds, double wallSeconds) const {
+    return Engine::AtomicFile::Write(file, Text(gameSeconds, wallSeconds));
 }
 
 } // namespace App

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "app/RunStats.h"
 
 namespace App {
 
@@ -14,6 +17,11 @@ public:
     void AddFrame(double microseconds);
     // Game figures (shoppers served, money earned, ...) filled in at the end.
     void Set(const std::string& key, double value) { values_[key] = value; }
+    // The economy over the run, written as "timeline": one object per point, keys
+    // t, balance, earned, spent, builds, areas in that order (tools read it by name).
+    void SetTimeline(std::vector<RunStats::TimelinePoint> points) { timeline_ = std::move(points); }
+    // The report as written.
+    std::string Text(double gameSeconds, double wallSeconds) const;
     // Of frame times, in microseconds: the middle of the bin holding that rank
     // (within about 0.6 % of the exact value; exact for the extremes).
     double Percentile(double p) const;
@@ -35,6 +43,7 @@ private:
     uint64_t frames_ = 0;
     double min_ = 0, max_ = 0;
     std::map<std::string, double> values_;
+    std::vector<RunStats::TimelinePoint> timeline_;
 };
 
 } // namespace App

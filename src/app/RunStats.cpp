@@ -10,27 +10,97 @@
 #include "money/MoneyCollectable.h"
 #include "money/MoneyHeap.h"
 #include "money/PlayerMoney.h"
+#include "money/Tips.h"
 #include "platform/core/World.h"
 #include "player/PlayerCharacter.h"
 #include "progression/PlayerProgressManager.h"
-#include "store/IStoreProgress.h"
+#include "progression/PurchaseServices.h"
+#include "store/BuildableType.h"
+#include "store/StockObject.h"
+#include "ui/FlyingMoney.h"
 
 namespace App {
 
 using namespace Brindlex::Gameplay;
+using Brindlex::System::Progression::PurchaseServices;
+using Brindlex::System::Progression::UpgradeType;
+
+RunStats::RunStats() : counters_(std::make_shared<Counters>()) {}
+
+void RunStats::Listen(Engine::World& world) {
+    if (listening_ == &world) return;
+    listening_ = &world;
+    auto& services = PurchaseServices::Of(world);
+    std::weak_ptr<Counters> counters = counters_;
+    services.onBuildPaid += [counters](const PurchaseServices::BuildPaid& paid) {
+        if (auto c = counters.lock()) {
+            ++c->builds;
+            if (paid.buildableType == static_cast<int32_t>(BuildableType::ShopNewArea)) ++c->areas;
+        }
+    };
+    services.onUpgradeBought += [counters](const PurchaseServices::UpgradeBought& bought) {
+        if (auto c = counters.lock()) {
+            ++c->upgrades;
+            // The desk's cashier is staff taken on too.
+            if (bought.type == UpgradeType::Assistants || bought.type == UpgradeType::Cashier) ++c->assistants;
+        }
+    };
+}
+
+// Generators, tips and coins on their way to the counter.
+void RunStats::ObserveMoneyInTheWorld(Engine::World& world) {
+    // A generator's money counts from what it held when first seen (made before the
+    // run looked) plus all it makes after; one that goes keeps what it made.
+    for (auto& g : generators_)
+        if (auto* s = g.stock.get()) {
+            produced_ += s->MoneyProduced() - g.produced;
+            g.produced = s->MoneyProduced();
+        }
+    std::erase_if(generators_, [](const Generator& g) { return !g.stock; });
+    generatorHeld_ = 0;
+    world.ForEachComponentOfType<StockObject>(
+        [&](StockObject& s) {
+            generatorHeld_ += s.money;
+            if (std::none_of(generators_.begin(), generators_.end(), [&](const Generator& g) { return g.stock.get() == &s; })) {
+                generators_.push_back({Engine::Ref<StockObject>(&s), s.MoneyProduced(), s.MoneyProduced()});
+                produced_ += s.money;
+            }
+        },
+        true);
+    // A tip is money given when it appears (and when its worth changes while it lies);
+    // one that vanishes by itself takes its worth with it, one picked up went to the player.
+    for (auto& t : tips_)
+        if (!t.tip && t.vanishing) tipsExpired_ += t.amount;
+    std::erase_if(tips_, [](const Tip& t) { return !t.tip; });
+    tipsLying_ = 0;
+    world.ForEachComponentOfType<Tips>(
+        [&](Tips& tip) {
+            auto it = std::find_if(tips_.begin(), tips_.end(), [&](const Tip& t) { return t.tip.get() == &tip; });
+            if (it == tips_.end()) {
+                tips_.push_back({Engine::Ref<Tips>(&tip), 0, false});
+                it = tips_.end() - 1;
+            }
+            tipsGiven_ += tip.amount - it->amount;
+            it->amount = tip.amount;
+            it->vanishing = tip.IsVanishing();
+            tipsLying_ += tip.amount;
+        },
+        true);
+    flying_ = 0;
+    world.ForEachComponentOfType<Brindlex::UI::FlyingMoney>([&](Brindlex::UI::FlyingMoney& f) { flying_ += f.Money(); }, true);
+}
 
 void RunStats::Observe(Engine::World& world) {
     const double now = world.time().time;
+    Listen(world);
     auto* desk = Cashbox::Instance();
     auto* pc = PlayerCharacter::Instance();
     const int64_t deskNow = desk ? desk->MoneyAmount() : 0;
-    const int64_t walletNow = pc && pc->Money() ? pc->Money()->Money() : 0;
-    auto* progress = world.service<IStoreProgress>();
-    const int buildsNow = progress ? static_cast<int>(progress->GetBuiltObjectsNameArray().size()) : 0;
+    PlayerMoney* wallet = pc ? pc->Money() : nullptr;
+    const int64_t walletNow = wallet ? wallet->Money() : 0;
     if (!started_) {
         started_ = true;
         deskStart_ = desk_ = deskNow;
-        buildsStart_ = builds_ = buildsNow;
     }
     // The wallet loads the saved balance when it starts, which may be frames
     // after the first look: that balance was earned in earlier runs. Counting
@@ -40,7 +110,9 @@ void RunStats::Observe(Engine::World& world) {
         const bool haveWallet = pc && pc->Money();
         if (haveWallet && (!manager || manager->Money() == walletNow)) {
             walletLoaded_ = true;
-            balance_ = walletNow;
+            balance_ = balanceStart_ = walletNow;
+            receivedStart_ = wallet->TotalReceived();
+            spentStart_ = wallet->TotalSpent();
         }
     }
     // Every payment is a new bill jumping toward the desk pile, worth one bill at once.
@@ -67,11 +139,19 @@ void RunStats::Observe(Engine::World& world) {
             found_ += h->totalAmount;
         }
     desk_ = deskNow;
-    if (walletLoaded_) {
-        if (walletNow > balance_) earned_ += walletNow - balance_;
+    if (walletLoaded_ && wallet) {
+        // The wallet's own tallies: an income and a spend in one frame both count.
+        earned_ = wallet->TotalReceived() - receivedStart_;
+        spent_ = wallet->TotalSpent() - spentStart_;
         balance_ = walletNow;
     }
-    builds_ = buildsNow;
+    ObserveMoneyInTheWorld(world);
+    const double clock = world.time().unscaledTime;
+    while (true) {
+        const double due = kTimelineStep * static_cast<double>(timeline_.size() + 1);
+        if (clock + 1e-6 < due) break;  // fixed steps land on the mark within rounding
+        timeline_.push_back({due, balance_, earned_, spent_, counters_->builds, counters_->areas});
+    }
 
     // Shoppers that went since the last look.
     for (auto& v : visits_)

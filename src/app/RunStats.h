@@ -2,8 +2,15 @@
 // What a run of the store achieved, read off the game's own state every frame
 // the way a tally clerk would: shoppers that paid at the desk and walked off,
 // money paid onto the desk (one bill value per payment bill), money that reached the wallet, and how long
-// each visit lasted. Nothing in the game is changed or hooked.
+// each visit lasted. Nothing in the game is changed; the purchase path's own
+// announcements (a build paid, an upgrade bought) are listened to.
+//
+// The money books: every source of money (shoppers' payments onto the desk, heaps
+// picked up, tips dropped, money made by generators) against where it is now
+// (the wallet, spent, still on the desk, in a generator, in a lying tip or in a
+// coin flying to the counter, or gone with a tip that vanished unpicked).
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -16,6 +23,8 @@ namespace Brindlex::Gameplay {
 class Customer;
 class MoneyCollectable;
 class MoneyHeap;
+class StockObject;
+class Tips;
 }
 
 namespace App {
@@ -32,6 +41,18 @@ public:
         int frames = 0;          // observations so far (0: spawned this frame, not started yet)
     };
 
+    // The economy every 30 game seconds (see TimelinePoint).
+    static constexpr double kTimelineStep = 30.0;
+    struct TimelinePoint {
+        double t = 0;         // game seconds (unscaled), a multiple of kTimelineStep
+        int64_t balance = 0;  // the wallet
+        int64_t earned = 0;   // paid to the player so far this run
+        int64_t spent = 0;    // spent so far this run
+        int builds = 0;       // buildables paid to the end this run
+        int areas = 0;        // of them, areas
+    };
+
+    RunStats();
     // Call after every World::Step.
     void Observe(Engine::World& world);
 
@@ -44,11 +65,44 @@ public:
     int64_t moneyBalance() const { return balance_; }
     int64_t deskMoney() const { return desk_; }
     int64_t deskMoneyAtStart() const { return deskStart_; }
-    int buildsCompleted() const { return builds_ - buildsStart_; }
+    int buildsCompleted() const { return counters_->builds; }
+    int areasUnlocked() const { return counters_->areas; }
+    int upgradesBought() const { return counters_->upgrades; }
+    int assistantsHired() const { return counters_->assistants; }
+    int64_t moneySpent() const { return spent_; }       // out of the wallet during the run
+    int64_t balanceAtStart() const { return balanceStart_; }
+    bool walletSeen() const { return walletLoaded_; }
+    // The books (see the top): money that came into the store during the run...
+    int64_t tipsDropped() const { return tipsGiven_; }
+    int64_t moneyProduced() const { return produced_; }  // by generators
+    int64_t SourcesTotal() const { return paid_ + deskStart_ + found_ + tipsGiven_ + produced_; }
+    // ...and where it is: in the world now, or gone without reaching anyone.
+    int64_t generatorMoney() const { return generatorHeld_; }
+    int64_t tipsLying() const { return tipsLying_; }
+    int64_t moneyFlying() const { return flying_; }
+    int64_t tipsExpired() const { return tipsExpired_; }
+    int64_t MoneyInTheWorld() const { return desk_ + generatorHeld_ + tipsLying_ + flying_; }
+    const std::vector<TimelinePoint>& timeline() const { return timeline_; }
     double longestVisit() const { return longestVisit_; }
     const std::vector<Visit>& visits() const { return visits_; }
 
 private:
+    struct Counters {
+        int builds = 0, areas = 0, upgrades = 0, assistants = 0;
+    };
+    struct Generator {
+        Engine::Ref<Brindlex::Gameplay::StockObject> stock;
+        int64_t producedAtFirstSight = 0;
+        int64_t produced = 0;  // last seen
+    };
+    struct Tip {
+        Engine::Ref<Brindlex::Gameplay::Tips> tip;
+        int64_t amount = 0;  // last seen
+        bool vanishing = false;
+    };
+    void Listen(Engine::World& world);
+    void ObserveMoneyInTheWorld(Engine::World& world);
+
     std::vector<Visit> visits_;
     std::vector<Engine::Ref<Brindlex::Gameplay::MoneyCollectable>> bills_;
     std::vector<Engine::Ref<Brindlex::Gameplay::MoneyHeap>> heapsCounted_;
@@ -60,7 +114,14 @@ private:
     bool walletLoaded_ = false;
     int64_t served_ = 0, seen_ = 0, gone_ = 0;
     int64_t paid_ = 0, earned_ = 0, found_ = 0, balance_ = 0, desk_ = 0, deskStart_ = 0;
-    int builds_ = 0, buildsStart_ = 0;
+    int64_t receivedStart_ = 0, spentStart_ = 0, spent_ = 0, balanceStart_ = 0;
+    int64_t tipsGiven_ = 0, tipsLying_ = 0, tipsExpired_ = 0, produced_ = 0, generatorHeld_ = 0, flying_ = 0;
+    std::vector<Generator> generators_;
+    std::vector<Tip> tips_;
+    // Shared with the purchase path's event handlers, which may outlive these stats.
+    std::shared_ptr<Counters> counters_;
+    const Engine::World* listening_ = nullptr;
+    std::vector<TimelinePoint> timeline_;
     double longestVisit_ = 0;
 };
 

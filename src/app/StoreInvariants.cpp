@@ -63,11 +63,18 @@ void StoreInvariants::Check(Engine::World& world, const RunStats& stats) {
         }
     }
 
-    const int64_t books = stats.deskMoney() + stats.moneyEarned();
-    if (stats.moneyPaid() + stats.deskMoneyAtStart() + stats.moneyFound() != books)
-        Fail("money", fmt::format("paid {} (+{} at start, +{} found) but desk {} + collected {} = {} (t={:.2f})", stats.moneyPaid(),
-                                  stats.deskMoneyAtStart(), stats.moneyFound(),
-                                  stats.deskMoney(), stats.moneyEarned(), books, now));
+    // Every coin that came into the store is in the wallet, was spent, still lies
+    // in the world, or vanished with a tip nobody picked up.
+    if (stats.walletSeen()) {
+        const int64_t wallet = stats.moneyBalance() - stats.balanceAtStart();
+        const int64_t books = wallet + stats.moneySpent() + stats.MoneyInTheWorld() + stats.tipsExpired();
+        if (stats.SourcesTotal() != books)
+            Fail("money", fmt::format("came in {} (desk payments {} +{} at start, heaps {}, tips {}, generators {}) but wallet {:+} + spent {} + "
+                                      "in the world {} (desk {}, generators {}, tips {}, flying {}) + expired tips {} = {} (t={:.2f})",
+                                      stats.SourcesTotal(), stats.moneyPaid(), stats.deskMoneyAtStart(), stats.moneyFound(), stats.tipsDropped(),
+                                      stats.moneyProduced(), wallet, stats.moneySpent(), stats.MoneyInTheWorld(), stats.deskMoney(),
+                                      stats.generatorMoney(), stats.tipsLying(), stats.moneyFlying(), stats.tipsExpired(), books, now));
+    }
 
     if (auto* pc = PlayerCharacter::Instance(); pc && !finite(pc->transform().position())) Fail("position", "the player stands at a non-number");
 }

@@ -3,8 +3,9 @@
 //  - the shop's inside count equals the shoppers that came in and have not left;
 //  - a rack is the goal of at most one shopper, and only a live shopper holds a claim;
 //  - no rack stays busy, and no shopper stays in the store, beyond a bound;
-//  - the money paid onto the desk, plus what was found in heaps, equals what lies
-//    on the desk plus what reached the wallet;
+//  - the money books balance: what came in (payments, heaps, tips, generators)
+//    equals the wallet's gain plus what was spent plus what still lies in the
+//    world (desk, generators, tips, coins in flight) plus tips that vanished;
 //  - every position is a number.
 // Violations are kept as readable lines (the first few of each kind).
 #include <cstdint>

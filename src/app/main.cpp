@@ -102,6 +102,11 @@ int runHeadless(const App::Options& o) {
     report.Set("money_earned", static_cast<double>(stats.moneyEarned()));
     report.Set("money_balance", static_cast<double>(stats.moneyBalance()));
     report.Set("builds_completed", stats.buildsCompleted());
+    report.Set("areas_unlocked", stats.areasUnlocked());
+    report.Set("upgrades_bought", stats.upgradesBought());
+    report.Set("assistants_hired", stats.assistantsHired());
+    report.Set("money_spent", static_cast<double>(stats.moneySpent()));
+    report.SetTimeline(stats.timeline());
     // Experience as the run ended: points towards the bar and the level reached (1 without experience).
     if (auto* progress = world.FindObjectOfType<Brindlex::System::Progression::PlayerProgressManager>()) {
         report.Set("xp", progress->XP_POINTS());

@@ -27,6 +27,10 @@ public:
 
     void Start() override;
 
+    // Money in and out since the wallet started (not the loaded balance).
+    int64_t TotalReceived() const { return wallet_.received(); }
+    int64_t TotalSpent() const { return wallet_.spent(); }
+
 protected:
     int64_t Balance() const { return wallet_.balance(); }
     // Income; the counter counts up after `delay` seconds. Saturates at the largest balance.

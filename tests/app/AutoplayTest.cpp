@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "app/AutoplayBot.h"
@@ -28,8 +31,12 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "player/PlayerCharacter.h"
+#include "store/BuildableObject.h"
 #include "store/Rack.h"
 #include "store/Shop.h"
+#include "store/StockObject.h"
+#include "store/UpgradesShop.h"
+#include "ui/UpgradesMenu.h"
 
 namespace {
 
@@ -188,4 +195,143 @@ TEST_F(BotStore, MoneyEarnedLeavesOutTheSavedBalance) {
     EXPECT_LT(stats.moneyEarned(), 5000);
     // Everything earned came onto the desk or off the floor in this run.
     EXPECT_EQ(stats.moneyPaid() + stats.moneyFound(), stats.deskMoney() - stats.deskMoneyAtStart() + stats.moneyEarned());
+}
+
+namespace BotSpendingTest {
+
+using App::AutoplayBot;
+using Offer = AutoplayBot::Offer;
+
+Offer Priced(Offer::Kind kind, int64_t price, bool useful = true) {
+    Offer o;
+    o.kind = kind;
+    o.price = price;
+    o.useful = useful;
+    return o;
+}
+
+} // namespace BotSpendingTest
+
+// Like a player reading the labels: the cheapest useful thing the wallet covers, nothing else.
+TEST(BotPolicy, TakesTheCheapestUsefulOfferTheWalletCovers) {
+    using BotSpendingTest::Priced;
+    using K = App::AutoplayBot::Offer::Kind;
+    struct Case {
+        const char* what;
+        std::vector<App::AutoplayBot::Offer> offers;
+        int64_t wallet;
+        int pick;
+    };
+    const Case cases[] = {
+        {"nothing for sale", {}, 1000, -1},
+        {"everything too dear", {Priced(K::Build, 300), Priced(K::Upgrade, 250)}, 200, -1},
+        {"the cheaper of two affordable", {Priced(K::Build, 300), Priced(K::Upgrade, 120)}, 500, 1},
+        {"a cheaper one out of reach does not block", {Priced(K::Upgrade, 900), Priced(K::Build, 80), Priced(K::Build, 60)}, 100, 2},
+        {"exactly the balance is affordable", {Priced(K::Build, 150)}, 150, 0},
+        {"a useless upgrade is passed over, however cheap", {Priced(K::Upgrade, 10, false), Priced(K::Build, 90)}, 100, 1},
+        {"equal prices: the first listed", {Priced(K::Upgrade, 70), Priced(K::Build, 70)}, 100, 0},
+        {"a free or broken price is not an offer", {Priced(K::Build, 0), Priced(K::Upgrade, -5), Priced(K::Upgrade, 40)}, 100, 2},
+        {"an empty wallet buys nothing", {Priced(K::Build, 1)}, 0, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(App::AutoplayBot::Choose(c.offers, c.wallet), c.pick) << c.what;
+}
+
+namespace BotSpendingTest {
+
+// The shipped first store with a few things for sale added: its last rack as a
+// buildable, a player-and-staff station and a money generator.
+void OverrideLevelWithThingsForSale(int64_t rackCost) {
+    const auto file = std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content" / "scenes" / "Level 1.json";
+    std::ifstream in(file);
+    nlohmann::json scene = nlohmann::json::parse(in);
+    auto& level = scene["objects"][0];
+    ASSERT_EQ(level["name"], "Level");
+    level["children"].push_back({{"name", "Build Rack 6"},
+                                 {"layer", 9},  // where the player's reach looks
+                                 {"position", {3.3, 0, -3.4}},
+                                 {"components",
+                                  {{{"type", "BuildableObject"}, {"cost", rackCost}, {"buildObject", "/Level/Racks/Rack 6"}},
+                                   {{"type", "BoxCollider"}, {"size", {1.4, 0.2, 0.8}}, {"isTrigger", true}}}}});
+    level["children"].push_back({{"name", "Staff Station"}, {"template", "UpgradeStation"}, {"position", {-4.3, 0, 1.4}}});
+    level["children"].push_back({{"name", "Generator"}, {"template", "StockObject"}, {"position", {1.45, 0, 6.0}}});
+    Engine::Resources::SetOverride("scenes/Level 1.json", scene.dump());
+}
+
+} // namespace BotSpendingTest
+
+// The bot reads what is for sale, pays a buildable off by standing in its zone,
+// buys an upgrade by tapping the station's menu, empties the generator by walking
+// in, keeps the store served, and the money books balance every frame.
+TEST_F(BotStore, SpendsOnWhatIsForSaleThroughTheJoystickAndTheMenus) {
+    BotSpendingTest::OverrideLevelWithThingsForSale(40);
+    Open();
+    Play(0.1, false);  // the store sets its buildables up as it starts
+    auto* build = world->Find("Level/Build Rack 6") ? world->Find("Level/Build Rack 6")->GetComponent<BuildableObject>() : nullptr;
+    auto* generator = world->FindObjectOfType<StockObject>();
+    ASSERT_TRUE(build && generator && world->FindObjectOfType<UpgradesShop>());
+    ASSERT_FALSE(build->BuildObject()->activeSelf()) << "the rack waits to be bought";
+    const int64_t rackPrice = build->DefaultCost();
+    ASSERT_GT(rackPrice, 0);
+    {
+        const auto offers = App::AutoplayBot::OffersFor(*world);
+        EXPECT_TRUE(std::any_of(offers.begin(), offers.end(), [&](auto& o) { return o.label == "Build Rack 6" && o.price == rackPrice; }));
+        EXPECT_TRUE(std::any_of(offers.begin(), offers.end(), [](auto& o) { return o.kind == App::AutoplayBot::Offer::Kind::Upgrade && o.useful; }));
+    }
+    Play(480, true);
+    std::printf("spend: %d builds, %d upgrades (%d hires), %lld spent, %lld earned, %lld from the generator, %d menu taps\n",
+                stats.buildsCompleted(), stats.upgradesBought(), stats.assistantsHired(), static_cast<long long>(stats.moneySpent()),
+                static_cast<long long>(stats.moneyEarned()), static_cast<long long>(stats.moneyProduced()), bot->menuTaps());
+    EXPECT_TRUE(build->completed());
+    EXPECT_TRUE(build->BuildObject()->activeInHierarchy()) << "the paid rack stands in the store";
+    EXPECT_GE(stats.buildsCompleted(), 1);  // the store may sell more than what was added here
+    EXPECT_GE(stats.upgradesBought(), 1) << "nothing bought at the station";
+    EXPECT_GE(bot->menuTaps(), 2) << "a row and the close button";
+    EXPECT_GT(stats.moneySpent(), rackPrice) << "the rack and at least one upgrade were paid for";
+    EXPECT_GT(stats.moneyProduced(), generator->money) << "the generator's money was collected";
+    EXPECT_GT(stats.shoppersServed(), 8) << "the store starved while the bot shopped";
+    EXPECT_FALSE(Brindlex::UI::UpgradesMenu::Instance() && Brindlex::UI::UpgradesMenu::Instance()->IsShown()) << "a menu was left open";
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+}
+
+// The books with a generator: money leaving the wallet is spent, not lost; money a
+// generator holds but never made breaks them.
+TEST_F(BotStore, BooksCountSpendingAndCatchGeneratorMoneyFromNowhere) {
+    BotSpendingTest::OverrideLevelWithThingsForSale(100000);
+    Open();
+    Play(90, true);
+    ASSERT_TRUE(invariants.ok()) << invariants.Summary();
+    auto* generator = world->FindObjectOfType<StockObject>();
+    ASSERT_TRUE(generator);
+    EXPECT_GT(stats.moneyProduced(), 0);
+    ASSERT_GT(store.player->Money()->Money(), 5);
+    const int64_t spentBefore = stats.moneySpent();
+    store.player->Money()->SpendMoney(5);
+    stats.Observe(*world);
+    invariants.Check(*world, stats);
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+    EXPECT_EQ(stats.moneySpent() - spentBefore, 5);
+    generator->money += 30;
+    stats.Observe(*world);
+    invariants.Check(*world, stats);
+    const std::string s = invariants.Summary();
+    EXPECT_NE(s.find("money: came in"), std::string::npos) << s;
+}
+
+// A game hour of the store with things for sale, the books checked every frame
+// while the bot buys; five minutes under the sanitizers.
+TEST_F(BotStore, SoakWhileSpendingKeepsTheBooks) {
+    const bool sanitized = std::getenv("BOUTIQUE_SANITIZED") != nullptr;
+    const double seconds = sanitized ? 300 : 3600;
+    BotSpendingTest::OverrideLevelWithThingsForSale(40);
+    Open();
+    auto t0 = std::chrono::steady_clock::now();
+    Play(seconds, true);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("soak while spending: %.0f game s in %.1f s wall, %d builds, %d upgrades, %lld spent of %lld earned, %lld checks\n", seconds, wall,
+                stats.buildsCompleted(), stats.upgradesBought(), static_cast<long long>(stats.moneySpent()),
+                static_cast<long long>(stats.moneyEarned()), static_cast<long long>(invariants.checks()));
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+    EXPECT_GE(stats.buildsCompleted(), 1);
+    EXPECT_GE(stats.upgradesBought(), 1);
+    EXPECT_GT(stats.shoppersServed(), static_cast<int64_t>(seconds / 60));
 }

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "../support/ProgramRun.h"
 #include "app/RunReport.h"
 
 TEST(RunReport, PercentilesFromTheHistogramMatchTheExactOnes) {
@@ -27,4 +35,48 @@ TEST(RunReport, PercentilesFromTheHistogramMatchTheExactOnes) {
     EXPECT_DOUBLE_EQ(report.Percentile(1), exact.back());
     App::RunReport empty;
     EXPECT_EQ(empty.Percentile(0.5), 0);
+}
+
+// The headless program's report of a bot-played run: the purchase counts and the
+// economy's timeline, one point per 30 game seconds in the shape the plotting
+// tool reads (those keys, in that order), earned and spent never falling, and
+// each point's balance the same start plus earned minus spent.
+TEST(RunReport, TheBotPlayedRunReportsItsEconomyEveryThirtyGameSeconds) {
+    const auto dir = std::filesystem::temp_directory_path() / ("boutique-report-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data");
+    const auto file = dir / "report.json";
+    const auto run = BoutiqueTest::RunProgram("'" + std::string(BOUTIQUE_BINARY) + "' --headless --autoplay --seconds 100 --report '" + file.string() +
+                                                  "' --data-dir '" + (dir / "data").string() + "'",
+                                              dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(file);
+    const nlohmann::ordered_json report = nlohmann::ordered_json::parse(in);
+    for (const char* key : {"builds_completed", "areas_unlocked", "upgrades_bought", "assistants_hired", "money_spent", "money_earned"})
+        EXPECT_TRUE(report.contains(key) && report[key].is_number_integer()) << key;
+    const auto& timeline = report["timeline"];
+    ASSERT_TRUE(timeline.is_array());
+    ASSERT_EQ(timeline.size(), 3u) << "30, 60 and 90 s of a 100 s run";
+    const std::vector<std::string> keys = {"t", "balance", "earned", "spent", "builds", "areas"};
+    int64_t lastEarned = 0, lastSpent = 0;
+    std::optional<int64_t> start;
+    for (size_t i = 0; i < timeline.size(); ++i) {
+        const auto& p = timeline[i];
+        std::vector<std::string> got;
+        for (auto it = p.begin(); it != p.end(); ++it) got.push_back(it.key());
+        EXPECT_EQ(got, keys) << i;
+        EXPECT_TRUE(p["t"].is_number_float()) << "t is written as game seconds, 30.0";
+        EXPECT_DOUBLE_EQ(p["t"].get<double>(), 30.0 * static_cast<double>(i + 1));
+        const int64_t earned = p["earned"], spent = p["spent"], balance = p["balance"];
+        EXPECT_GE(earned, lastEarned) << i;
+        EXPECT_GE(spent, lastSpent) << i;
+        if (!start) start = balance - earned + spent;
+        EXPECT_EQ(balance - earned + spent, *start) << "point " << i << " does not add up with the first";
+        lastEarned = earned;
+        lastSpent = spent;
+    }
+    EXPECT_GT(lastEarned, 0) << "the bot served nobody in 90 s";
+    EXPECT_LE(lastEarned, report["money_earned"].get<int64_t>());
+    EXPECT_LE(timeline.back()["spent"].get<int64_t>(), report["money_spent"].get<int64_t>());
+    std::filesystem::remove_all(dir);
 }

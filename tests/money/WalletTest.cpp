@@ -42,6 +42,28 @@ TEST(Wallet, NeverNegativeAndSaturating) {
     EXPECT_EQ(loaded.balance(), 0);
 }
 
+// The run books read what came in and what went out: as the balance moved, not as asked.
+TEST(Wallet, CountsWhatActuallyCameInAndWentOut) {
+    struct Case { int64_t start; int64_t add; int64_t spend; int64_t received; int64_t spent; };
+    const Case cases[] = {
+        {10, 5, 3, 5, 3},
+        {10, -4, 20, 0, 10},                         // a negative income lowers it by 4, the overdraw takes the 6 left
+        {kMaxBalance - 5, 100, 0, 5, 0},             // saturated: only what fitted came in
+        {0, 0, 9, 0, 0},                             // nothing to spend
+        {7, 0, -3, 3, 0},                            // a negative spend raises the balance: counted in
+    };
+    for (const auto& c : cases) {
+        Wallet w;
+        w.Set(c.start);
+        EXPECT_EQ(w.received(), 0) << "a loaded balance is not income";
+        w.Add(c.add);
+        w.Spend(c.spend);
+        EXPECT_EQ(w.received(), c.received) << c.start << "+" << c.add << "-" << c.spend;
+        EXPECT_EQ(w.spent(), c.spent) << c.start << "+" << c.add << "-" << c.spend;
+        EXPECT_EQ(c.start + w.received() - w.spent(), w.balance());
+    }
+}
+
 namespace {
 struct WalletWorld {
     ProgressTest::Environment env;
