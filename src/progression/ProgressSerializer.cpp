@@ -478,8 +478,9 @@ PlayerProgress ProgressSerializer::FromJson(const Json& root) {
     return p;
 }
 
-PlayerProgress ProgressSerializer::Parse(std::string_view text) {
+PlayerProgress ProgressSerializer::Parse(std::string_view text, ParseNotes* notes) {
     Json root = parseText(text);
+    if (notes) notes->hadUnlockedShops = root.is_object() && root.contains("UnlockedShops");
     UpgradeOlderFile(root);
     return FromJson(root);
 }

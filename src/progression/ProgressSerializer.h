@@ -25,8 +25,12 @@ public:
     // Maps an upgraded tree onto a progress. Missing members keep their defaults;
     // a member of the wrong kind throws ProgressFormatError. Negative balances read as 0.
     static PlayerProgress FromJson(const Engine::Json& root);
+    // What a file showed of its age while it was read.
+    struct ParseNotes {
+        bool hadUnlockedShops = false;  // written by a build with the overworld map
+    };
     // Parse + upgrade + map. Throws ProgressFormatError on any failure.
-    static PlayerProgress Parse(std::string_view text);
+    static PlayerProgress Parse(std::string_view text, ParseNotes* notes = nullptr);
 };
 
 } // namespace Brindlex::System::Progression
