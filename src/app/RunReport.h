@@ -14,6 +14,7 @@ public:
     void AddFrame(double microseconds);
     // Game figures (shoppers served, money earned, ...) filled in at the end.
     void Set(const std::string& key, double value) { values_[key] = value; }
+    void SetText(const std::string& key, const std::string& value) { texts_[key] = value; }
     // Of frame times, in microseconds: the middle of the bin holding that rank
     // (within about 0.6 % of the exact value; exact for the extremes).
     double Percentile(double p) const;
@@ -35,6 +36,7 @@ private:
     uint64_t frames_ = 0;
     double min_ = 0, max_ = 0;
     std::map<std::string, double> values_;
+    std::map<std::string, std::string> texts_;
 };
 
 } // namespace App
