@@ -29,8 +29,11 @@ public:
     struct ParseNotes {
         bool hadUnlockedShops = false;  // written by a build with the overworld map
     };
-    // Parse + upgrade + map. Throws ProgressFormatError on any failure.
+    // Text to progress in one pass, without a tree. Throws ProgressFormatError on any failure.
     static PlayerProgress Parse(std::string_view text, ParseNotes* notes = nullptr);
+    // The same through the tree: parse, UpgradeOlderFile, FromJson. Slower; kept
+    // as the reference the one-pass reader is held to.
+    static PlayerProgress ParseTree(std::string_view text, ParseNotes* notes = nullptr);
 };
 
 } // namespace Brindlex::System::Progression
