@@ -7,7 +7,7 @@ namespace App {
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Boutique: run a little clothing store."};
     app.add_flag("--headless", o.headless, "Run without a window or sound, with a fixed time step, as fast as possible");
-    app.add_option("--seconds", o.seconds, "Stop after this many game seconds")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", o.seconds, "Stop after this many game seconds (headless or in the window)")->check(CLI::NonNegativeNumber);
     app.add_flag("--autoplay", o.autoplay, "Let a bot play through the joystick input");
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--data-dir", o.dataDir, "Folder for saved progress and preferences (default: $XDG_DATA_HOME/boutique)");

@@ -285,6 +285,7 @@ int runWindow(const App::Options& o) {
         }
         renderer.drawScene = drawScene;
         ++frames;
+        if (o.seconds && world.time().unscaledTime + 1e-9 >= *o.seconds) break;
         if (screenshot && frames >= static_cast<uint64_t>(o.frames)) {
             Engine::Texture2D shot(Engine::Screen::width(), Engine::Screen::height());
             if (!renderer.backend().ReadPixels(shot) || !shot.SavePng(o.screenshot)) {

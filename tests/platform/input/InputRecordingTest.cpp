@@ -189,6 +189,24 @@ TEST_F(RecordedSession, ReplayEndsInTheRecordedStateAndOtherInputDoesNot) {
     EXPECT_NE(other.output.find("the recording in " + hash), std::string::npos) << other.output;
 }
 
+// The window steps the game in the headless run's fixed steps whatever its
+// frame times, so the bot's session in the window replays headless to the same state.
+TEST_F(RecordedSession, AWindowSessionReplaysHeadlessToTheSameState) {
+    const auto rec = dir_ / "window.rec";
+    auto recorded = BoutiqueTest::RunInWindow(program() + " --autoplay --seconds 4 --seed 9 --data-dir '" + (dir_ / "w").string() +
+                                                  "' --record '" + rec.string() + "'",
+                                              dir_);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    std::string error;
+    auto file = InputRecording::Load(rec, error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->steps, 4u * 60u);
+    EXPECT_GT(file->events.size(), 10u) << "the bot moved the player";
+    auto replayed = BoutiqueTest::RunProgram(program() + " --replay '" + rec.string() + "'", dir_);
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_EQ(hashIn(replayed.output), file->stateHash) << replayed.output;
+}
+
 TEST_F(RecordedSession, ADamagedRecordingIsRefusedBeforeAnythingRuns) {
     const auto rec = dir_ / "broken.rec";
     {
