@@ -7,9 +7,9 @@
 #include <regex>
 
 #include "../../support/ProgramRun.h"
-#include "platform/input/InputRecording.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/World.h"
+#include "platform/input/InputRecording.h"
 #include "platform/input/InputState.h"
 
 namespace InputRecordingTest {
