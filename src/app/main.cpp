@@ -186,7 +186,6 @@ int runHeadless(const App::Options& o, const Engine::InputRecording* replay) {
     }
     const std::string hash = App::StateHash::Text(App::StateHash::Of(world));
     report.SetText("state_hash", hash);
-    if (!recording.Finish(hash)) return 1;
     report.Set("shoppers_served", static_cast<double>(stats.shoppersServed()));
     report.Set("shoppers_seen", static_cast<double>(stats.shoppersSeen()));
     report.Set("money_paid", static_cast<double>(stats.moneyPaid()));
@@ -204,6 +203,8 @@ int runHeadless(const App::Options& o, const Engine::InputRecording* replay) {
                 wall > 0 ? world.time().unscaledTime / wall : 0.0, world.objectCount(),
                 static_cast<long long>(stats.shoppersServed()), static_cast<long long>(stats.moneyEarned()));
     std::printf("boutique: state hash %s\n", hash.c_str());
+    // Outside the measured wall time: an hour's recording is megabytes of text.
+    if (!recording.Finish(hash)) return 1;
     if (replay && hash != replay->stateHash) {
         std::fprintf(stderr, "boutique: the replay ended in state %s, the recording in %s\n", hash.c_str(), replay->stateHash.c_str());
         return 6;
@@ -308,9 +309,10 @@ int runWindow(const App::Options& o) {
             if (Clock::now() < due) std::this_thread::sleep_until(due);
         }
     }
-    if (!recording.Finish(App::StateHash::Text(App::StateHash::Of(world)))) return 1;
+    const std::string hash = App::StateHash::Text(App::StateHash::Of(world));
     world.Quit();
     Engine::PreferenceStore::Get().Save();
+    if (!recording.Finish(hash)) return 1;
     return 0;
 }
 
