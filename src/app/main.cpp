@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -246,7 +247,9 @@ int runWindow(const App::Options& o) {
     StartupTimes startup(o.startupReport);
 
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    // The game's clock starts with the program, so the SDK's start-up (counted
+    // in game time) runs while the window and the first scene are made.
+    auto last = kProgramStart;
     uint64_t frames = 0;
     // The game moves in the headless run's fixed steps, so a session played in
     // the window plays the same way again headless. Real time owed is paid in
@@ -277,6 +280,8 @@ int runWindow(const App::Options& o) {
             continue;
         }
         owed = screenshot ? 0 : std::max(0.0, owed - steps * kStep);
+        // --seconds ends the run at exactly that much game time, as headless.
+        if (o.seconds) steps = std::min(steps, std::max(1, static_cast<int>(std::ceil((*o.seconds - world.time().unscaledTime) / kStep - 1e-6))));
         for (int i = 0; i < steps; ++i) {
             // Only the frame's last step is drawn; the ones before it only move the game.
             renderer.drawScene = drawScene && i + 1 == steps;
