@@ -19,12 +19,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    PlayerProgress progress;
+    // The one-pass reader and the tree reader agree on every input: both
+    // refuse it, or both read the same progress.
+    PlayerProgress progress, tree;
+    bool read = true, treeRead = true;
     try {
         progress = ProgressSerializer::Parse(text);
     } catch (const ProgressFormatError&) {
-        return 0;
+        read = false;
     }
+    try {
+        tree = ProgressSerializer::ParseTree(text);
+    } catch (const ProgressFormatError&) {
+        treeRead = false;
+    }
+    if (read != treeRead || (read && !(tree == progress))) std::abort();
+    if (!read) return 0;
     if (progress.LevelsProgress.size() < static_cast<size_t>(PlayerProgress::kLevelsCount)) std::abort();
     if (progress.Money < 0 || progress.GoldBars < 0) std::abort();
     PlayerProgress again = ProgressSerializer::Parse(ProgressSerializer::ToText(progress));

@@ -21,6 +21,9 @@ struct Options {
     std::string scene;  // content scene loaded at start
     bool demoStore = false;  // play the store built in code instead of the content scenes
     std::string showAd;      // "rewarded" or "interstitial": that ad's overlay opens at start
+    std::string record;      // write the session's input here at the end
+    std::string replay;      // play this recording headless and check its end state
+    std::string startupReport;  // window: write the start-up's times here after the first store frame, then end
 };
 
 // Parses argv; returns an exit code when the program should stop at once (--help, bad flags).

@@ -75,6 +75,7 @@ std::string RunReport::Text(double gameSeconds, double wallSeconds) const {
         if (std::floor(v) == v && std::fabs(v) < 9e15) j[k] = static_cast<int64_t>(v);
         else j[k] = v;
     }
+    for (auto& [k, v] : texts_) j[k] = v;
     j["peak_rss_mb"] = std::round(PeakRssMb() * 10) / 10;
     j["rss_mb"] = std::round(CurrentRssMb() * 10) / 10;
     auto& timeline = j["timeline"] = nlohmann::ordered_json::array();

@@ -22,6 +22,7 @@ public:
     void SetTimeline(std::vector<RunStats::TimelinePoint> points) { timeline_ = std::move(points); }
     // The report as written.
     std::string Text(double gameSeconds, double wallSeconds) const;
+    void SetText(const std::string& key, const std::string& value) { texts_[key] = value; }
     // Of frame times, in microseconds: the middle of the bin holding that rank
     // (within about 0.6 % of the exact value; exact for the extremes).
     double Percentile(double p) const;
@@ -44,6 +45,7 @@ private:
     double min_ = 0, max_ = 0;
     std::map<std::string, double> values_;
     std::vector<RunStats::TimelinePoint> timeline_;
+    std::map<std::string, std::string> texts_;
 };
 
 } // namespace App

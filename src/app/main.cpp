@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -11,17 +12,21 @@
 #include "app/Options.h"
 #include "app/RunReport.h"
 #include "app/RunStats.h"
+#include "app/StateHash.h"
 #include "frame/GameBoot.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Content.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/DataFolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/Random.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/PlatformServices.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/haptics/SdlRumbleBackend.h"
+#include "platform/input/InputRecording.h"
 #include "platform/input/InputState.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/GlRenderBackend.h"
@@ -31,6 +36,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/window/Window.h"
 #include "progression/PlayerProgressManager.h"
+#include "progression/ProgressFile.h"
 #include "store/DemoStore.h"
 
 namespace fs = std::filesystem;
@@ -72,29 +78,116 @@ void showAdAtStart(Engine::World& world, const App::Options& o) {
     }
 }
 
-int runHeadless(const App::Options& o) {
+using StartClock = std::chrono::steady_clock;
+const StartClock::time_point kProgramStart = StartClock::now();
+
+double msSinceStart() { return std::chrono::duration<double, std::milli>(StartClock::now() - kProgramStart).count(); }
+
+// --startup-report: when the window showed its first frame, when the SDK was
+// ready and when the first frame of a store (any scene after the start-up one) was on screen.
+class StartupTimes {
+public:
+    explicit StartupTimes(std::string file) : file_(std::move(file)) {}
+    // After each presented frame; true once the report is written (the run then ends).
+    bool AfterFrame(Engine::World& world) {
+        if (file_.empty()) return false;
+        const double now = msSinceStart();
+        if (firstFrame_ < 0) firstFrame_ = now;
+        if (sdkReady_ < 0 && Engine::Pelmora::IsInitialized()) sdkReady_ = now;
+        Engine::Scene* scene = world.scenes().GetActiveScene();
+        if (!scene || scene->buildIndex() <= 0) return false;
+        Engine::Json j = {{"first_frame_ms", firstFrame_}, {"sdk_ready_ms", sdkReady_}, {"first_store_frame_ms", now},
+                          {"store_scene", scene->name()}, {"frames", ++frames_}};
+        if (!Engine::AtomicFile::Write(file_, j.dump(2) + "\n")) std::fprintf(stderr, "boutique: cannot write %s\n", file_.c_str());
+        std::printf("boutique: first store frame (%s) after %.0f ms\n", scene->name().c_str(), now);
+        return true;
+    }
+    void Frame() { ++frames_; }
+
+private:
+    std::string file_;
+    double firstFrame_ = -1, sdkReady_ = -1;
+    int frames_ = 0;
+};
+
+// --record: the session's input, kept from the first step to the last.
+class SessionRecording {
+public:
+    SessionRecording(const App::Options& o, Engine::World& world) : file_(o.record) {
+        if (file_.empty()) return;
+        rec_.seed = o.seed;
+        rec_.scene = o.scene;
+        rec_.demoStore = o.demoStore;
+        rec_.screenWidth = Engine::Screen::width();
+        rec_.screenHeight = Engine::Screen::height();
+        rec_.startProgress = startProgress;
+        rec_.startPreferences = startPreferences;
+        recorder_.emplace(rec_, *world.service<Engine::InputState>());
+    }
+    void Step() {
+        if (recorder_) recorder_->Step();
+    }
+    // After the last step: the end state goes in, the file out. False when it could not be written.
+    bool Finish(const std::string& stateHash) {
+        if (!recorder_) return true;
+        rec_.steps = recorder_->step();
+        rec_.stateHash = stateHash;
+        recorder_.reset();
+        std::string error;
+        if (!rec_.Save(file_, error)) {
+            std::fprintf(stderr, "boutique: %s\n", error.c_str());
+            return false;
+        }
+        std::printf("boutique: recorded %llu steps and %zu input events to %s\n", static_cast<unsigned long long>(rec_.steps),
+                    rec_.events.size(), file_.c_str());
+        return true;
+    }
+    // The data folder's files before the game touched them (read by main).
+    static inline std::optional<std::string> startProgress, startPreferences;
+
+private:
+    std::string file_;
+    Engine::InputRecording rec_;
+    std::optional<Engine::InputRecording::Recorder> recorder_;
+};
+
+int runHeadless(const App::Options& o, const Engine::InputRecording* replay) {
     Engine::World world;
     Engine::PlatformServices::Install(world);  // null renderer
     world.service<Engine::RenderSystem>()->drawScene = false;
     Engine::UiSystem::Install(world).buildDrawLists = false;
+    if (replay) Engine::Screen::SetSize(replay->screenWidth, replay->screenHeight);
     if (!loadStartScene(world, o)) return 2;
     showAdAtStart(world, o);
-    const float dt = 1.0f / 60.0f;
+    const float dt = replay ? static_cast<float>(replay->dt) : 1.0f / 60.0f;
     const double limit = o.seconds.value_or(10.0);
     App::RunReport report;
     std::optional<App::AutoplayBot> bot;
-    if (o.autoplay) bot.emplace(world);
+    if (o.autoplay && !replay) bot.emplace(world);
     App::RunStats stats;
+    SessionRecording recording(o, world);
+    auto* input = world.service<Engine::InputState>();
+    size_t nextEvent = 0;
     auto wallStart = std::chrono::steady_clock::now();
     uint64_t frames = 0;
-    while (world.time().unscaledTime + 1e-9 < limit && !world.quitRequested()) {
+    auto more = [&] {
+        if (replay) return frames < replay->steps;
+        return world.time().unscaledTime + 1e-9 < limit && !world.quitRequested();
+    };
+    while (more()) {
         auto t0 = std::chrono::steady_clock::now();
         if (bot) bot->Tick();
+        if (replay)
+            for (; nextEvent < replay->events.size() && replay->events[nextEvent].step == frames; ++nextEvent)
+                input->Queue(replay->events[nextEvent].event);
         world.Step(dt);
+        recording.Step();
         report.AddFrame(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         stats.Observe(world);
         ++frames;
     }
+    const std::string hash = App::StateHash::Text(App::StateHash::Of(world));
+    report.SetText("state_hash", hash);
     report.Set("shoppers_served", static_cast<double>(stats.shoppersServed()));
     report.Set("shoppers_seen", static_cast<double>(stats.shoppersSeen()));
     report.Set("money_paid", static_cast<double>(stats.moneyPaid()));
@@ -121,6 +214,14 @@ int runHeadless(const App::Options& o) {
                 world.time().unscaledTime, static_cast<unsigned long long>(frames), wall,
                 wall > 0 ? world.time().unscaledTime / wall : 0.0, world.objectCount(),
                 static_cast<long long>(stats.shoppersServed()), static_cast<long long>(stats.moneyEarned()));
+    std::printf("boutique: state hash %s\n", hash.c_str());
+    // Outside the measured wall time: an hour's recording is megabytes of text.
+    if (!recording.Finish(hash)) return 1;
+    if (replay && hash != replay->stateHash) {
+        std::fprintf(stderr, "boutique: the replay ended in state %s, the recording in %s\n", hash.c_str(), replay->stateHash.c_str());
+        return 6;
+    }
+    if (replay) std::printf("boutique: the replay ended in the recorded state\n");
     return 0;
 }
 
@@ -153,10 +254,21 @@ int runWindow(const App::Options& o) {
     showAdAtStart(world, o);
     std::optional<App::AutoplayBot> bot;
     if (o.autoplay) bot.emplace(world);
+    SessionRecording recording(o, world);
+    StartupTimes startup(o.startupReport);
 
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    // The game's clock starts with the program, so the SDK's start-up (counted
+    // in game time) runs while the window and the first scene are made.
+    auto last = kProgramStart;
     uint64_t frames = 0;
+    // The game moves in the headless run's fixed steps, so a session played in
+    // the window plays the same way again headless. Real time owed is paid in
+    // whole steps (the frame's input applies at the first); a long hitch pays
+    // at most the world's longest frame, and the game slows down instead.
+    constexpr double kStep = 1.0 / 60.0;
+    double owed = 0;
+    const bool drawScene = renderer.drawScene;
     while (!world.quitRequested()) {
         window->PollEvents(world);
         if (world.quitRequested()) break;
@@ -168,14 +280,29 @@ int runWindow(const App::Options& o) {
             continue;
         }
         auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
+        owed += std::chrono::duration<double>(now - last).count();
         last = now;
-        // Screenshots step a fixed 1/60 s so the picture does not depend on the machine.
-        if (screenshot) dt = 1.0f / 60.0f;
-        dt = std::min(dt, world.time().maximumDeltaTime);
-        if (bot) bot->Tick();
-        world.Step(dt);
+        owed = std::min(owed, static_cast<double>(world.time().maximumDeltaTime));
+        // Screenshots take one step a frame so the picture does not depend on the machine.
+        int steps = screenshot ? 1 : static_cast<int>((owed + 1e-6) / kStep);
+        if (steps == 0) {
+            // Less than a step owed (a display faster than the game): wait for it.
+            std::this_thread::sleep_for(std::chrono::duration<double>(kStep - owed));
+            continue;
+        }
+        owed = screenshot ? 0 : std::max(0.0, owed - steps * kStep);
+        // --seconds ends the run at exactly that much game time, as headless.
+        if (o.seconds) steps = std::min(steps, std::max(1, static_cast<int>(std::ceil((*o.seconds - world.time().unscaledTime) / kStep - 1e-6))));
+        for (int i = 0; i < steps; ++i) {
+            // Only the frame's last step is drawn; the ones before it only move the game.
+            renderer.drawScene = drawScene && i + 1 == steps;
+            if (bot) bot->Tick();
+            world.Step(static_cast<float>(kStep));
+            recording.Step();
+        }
+        renderer.drawScene = drawScene;
         ++frames;
+        if (o.seconds && world.time().unscaledTime + 1e-9 >= *o.seconds) break;
         if (screenshot && frames >= static_cast<uint64_t>(o.frames)) {
             Engine::Texture2D shot(Engine::Screen::width(), Engine::Screen::height());
             if (!renderer.backend().ReadPixels(shot) || !shot.SavePng(o.screenshot)) {
@@ -187,6 +314,8 @@ int runWindow(const App::Options& o) {
             break;
         }
         window->SwapBuffers();
+        if (startup.AfterFrame(world)) break;
+        startup.Frame();
         // Vsync paces us when the display is not faster than the target; otherwise
         // (no vsync, a 120 Hz display, a 30 fps quality level) we sleep to the target.
         const int target = world.time().targetFrameRate;
@@ -196,9 +325,62 @@ int runWindow(const App::Options& o) {
             if (Clock::now() < due) std::this_thread::sleep_until(due);
         }
     }
+    const std::string hash = App::StateHash::Text(App::StateHash::Of(world));
     world.Quit();
     Engine::PreferenceStore::Get().Save();
+    if (!recording.Finish(hash)) return 1;
     return 0;
+}
+
+// --replay: the recording's start in a data folder of its own. The player's
+// folder is never used, as the replay would write over its progress.
+int replaySession(App::Options o) {
+    std::string error;
+    auto rec = Engine::InputRecording::Load(o.replay, error);
+    if (!rec) {
+        std::fprintf(stderr, "boutique: cannot replay: %s\n", error.c_str());
+        return 2;
+    }
+    o.seed = rec->seed;
+    o.scene = rec->scene;
+    o.demoStore = rec->demoStore;
+    o.autoplay = false;
+    std::error_code ec;
+    fs::path folder;
+    bool own = o.dataDir.empty();
+    if (own) {
+        folder = fs::temp_directory_path() / ("boutique-replay-" + std::to_string(::getpid()));
+        fs::remove_all(folder, ec);
+    } else {
+        folder = o.dataDir;
+        if (fs::exists(folder / "progress.json", ec) || fs::exists(folder / "prefs.json", ec)) {
+            std::fprintf(stderr, "boutique: cannot replay into %s: it holds saved progress; give an empty folder\n", folder.c_str());
+            return 2;
+        }
+    }
+    fs::create_directories(folder, ec);
+    if ((rec->startProgress && !Engine::AtomicFile::Write(folder / "progress.json", *rec->startProgress)) ||
+        (rec->startPreferences && !Engine::AtomicFile::Write(folder / "prefs.json", *rec->startPreferences))) {
+        std::fprintf(stderr, "boutique: cannot replay: the start files cannot be written to %s\n", folder.c_str());
+        return 1;
+    }
+    Engine::Random::initState(o.seed);
+    Engine::DataFolder::Set(folder);
+    int code;
+    {
+        std::string lockError;
+        auto lock = Engine::DataFolderLock::Acquire(folder, lockError);
+        if (!lock) {
+            std::fprintf(stderr, "boutique: %s\n", lockError.c_str());
+            return 5;
+        }
+        Engine::PreferenceStore::Set(std::make_shared<Engine::FilePreferenceStore>(Engine::DataFolder::File("prefs.json")));
+        Engine::Pelmora::Install(std::make_shared<Engine::DesktopPelmoraBackend>(
+            Engine::DesktopPelmoraBackend::Options{o.cohort, o.remoteConfig, Engine::DataFolder::Path()}));
+        code = runHeadless(o, &*rec);
+    }
+    if (own) fs::remove_all(folder, ec);
+    return code;
 }
 
 } // namespace
@@ -207,8 +389,11 @@ int main(int argc, char** argv) {
     App::Options o;
     if (auto code = App::ParseOptions(argc, argv, o)) return *code;
 
-    Engine::Random::initState(o.seed);
+    // A save is handed to a thread of its own, so it never holds up a frame.
+    Brindlex::System::Progression::ProgressFile::WriteInBackground(true);
     Engine::Resources::SetRoot(o.contentDir.empty() ? exeDir() / "content" : fs::path(o.contentDir));
+    if (!o.replay.empty()) return replaySession(o);
+    Engine::Random::initState(o.seed);
     Engine::DataFolder::Set(o.dataDir.empty() ? Engine::DataFolder::DefaultPath() : fs::path(o.dataDir));
     // Held until the program ends: a second copy on this folder would overwrite our saves.
     std::string lockError;
@@ -217,14 +402,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "boutique: %s\n", lockError.c_str());
         return 5;
     }
+    if (!o.record.empty()) {
+        // A replay starts from the files this session starts from.
+        SessionRecording::startProgress = Engine::AtomicFile::Read(Engine::DataFolder::File("progress.json"));
+        SessionRecording::startPreferences = Engine::AtomicFile::Read(Engine::DataFolder::File("prefs.json"));
+    }
     Engine::PreferenceStore::Set(std::make_shared<Engine::FilePreferenceStore>(Engine::DataFolder::File("prefs.json")));
     Engine::Pelmora::Install(std::make_shared<Engine::DesktopPelmoraBackend>(
         Engine::DesktopPelmoraBackend::Options{o.cohort, o.remoteConfig, Engine::DataFolder::Path()}));
 
     if (!o.headless) return runWindow(o);
-    if (!o.screenshot.empty()) {
-        std::fprintf(stderr, "boutique: --screenshot needs the window; run it without --headless\n");
+    if (!o.screenshot.empty() || !o.startupReport.empty()) {
+        std::fprintf(stderr, "boutique: %s needs the window; run it without --headless\n",
+                     o.screenshot.empty() ? "--startup-report" : "--screenshot");
         return 2;
     }
-    return runHeadless(o);
+    return runHeadless(o, nullptr);
 }

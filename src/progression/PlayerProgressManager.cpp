@@ -232,6 +232,7 @@ void PlayerProgressManager::Update() {
 void PlayerProgressManager::OnDestroy() {
     if (Instance() != this && Instance() != nullptr) return;  // a destroyed duplicate owns nothing
     FlushPendingSave();
+    file_.Flush();
     if (startupPath_ != StartupPath::NotStarted) {
         auto& scenes = world().scenes();
         scenes.sceneLoaded.remove(sceneLoadedToken_);
@@ -242,17 +243,20 @@ void PlayerProgressManager::OnDestroy() {
 void PlayerProgressManager::OnApplicationPause(bool paused) {
     if (!paused) return;
     FlushPendingSave();
+    file_.Flush();  // the system may end a program in the background without a word
     savePrefs();
 }
 
 void PlayerProgressManager::OnApplicationFocus(bool focused) {
     if (focused) return;
     FlushPendingSave();
+    file_.Flush();  // the system may end a program in the background without a word
     savePrefs();
 }
 
 void PlayerProgressManager::OnApplicationQuit() {
     FlushPendingSave();
+    file_.Flush();
     savePrefs();
 }
 

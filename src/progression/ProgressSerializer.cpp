@@ -1,10 +1,12 @@
 #include "progression/ProgressSerializer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <type_traits>
@@ -444,6 +446,317 @@ private:
     bool first_ = true;
 };
 
+// ---------------------------------------------------------------------------
+// Reading the text straight into the records through the JSON library's SAX
+// interface: one pass, no tree. It reads exactly what the upgrade and the
+// tree reader above make of the same text (a missing member takes its
+// older-file default, null keeps the record's default, unknown members are
+// skipped, the list of stores is padded), with the same errors; the tests
+// hold the two side by side.
+// ---------------------------------------------------------------------------
+
+struct Token {
+    enum Kind { Null, Bool, Int, Uint, Float, String, Object, Array };
+    Kind kind = Null;
+    bool b = false;
+    int64_t i = 0;
+    uint64_t u = 0;
+    double f = 0;
+    std::string* s = nullptr;
+};
+
+const char* kindName(Token::Kind k) {
+    switch (k) {
+        case Token::Null: return "null";
+        case Token::Bool: return "a boolean";
+        case Token::Int:
+        case Token::Uint: return "an integer";
+        case Token::Float: return "a number";
+        case Token::String: return "a string";
+        case Token::Array: return "an array";
+        case Token::Object: return "an object";
+    }
+    return "something else";
+}
+
+[[noreturn]] void failAt(const Path& at, const char* expected, Token::Kind found) {
+    throw ProgressFormatError(at.text() + ": expected " + expected + ", found " + kindName(found));
+}
+
+int64_t tokenInt64(const Token& t, const Path& at) {
+    switch (t.kind) {
+        case Token::Uint: return t.u > static_cast<uint64_t>(Engine::Money::kMax) ? Engine::Money::kMax : static_cast<int64_t>(t.u);
+        case Token::Int: return t.i;
+        case Token::Float: return Engine::Money::fromDouble(std::trunc(t.f));
+        default: failAt(at, "an integer", t.kind);
+    }
+}
+
+double tokenNumber(const Token& t) { return t.kind == Token::Uint ? static_cast<double>(t.u) : t.kind == Token::Int ? static_cast<double>(t.i) : t.f; }
+
+template <class T> constexpr const char* expectedOf() {
+    if constexpr (std::is_same_v<T, bool>) return "a boolean";
+    else if constexpr (std::is_same_v<T, float>) return "a number";
+    else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::optional<std::string>>) return "a string";
+    else if constexpr (ListOf<T>::value) return "an array";
+    else if constexpr (Record<T>) return "an object";
+    else return "an integer";
+}
+
+// A scalar (not null) into a value of type T.
+template <class T> void takeScalar(T& out, const Token& t, const Path& at) {
+    if constexpr (std::is_same_v<T, int64_t>) {
+        out = tokenInt64(t, at);
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+        out = static_cast<int32_t>(std::clamp<int64_t>(tokenInt64(t, at), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (t.kind == Token::Bool) out = t.b;
+        else if (t.kind == Token::Int) out = t.i != 0;
+        else if (t.kind == Token::Uint) out = t.u != 0;
+        else failAt(at, "a boolean", t.kind);
+    } else if constexpr (std::is_same_v<T, float>) {
+        if (t.kind != Token::Int && t.kind != Token::Uint && t.kind != Token::Float) failAt(at, "a number", t.kind);
+        constexpr double kMaxF = std::numeric_limits<float>::max();
+        out = static_cast<float>(std::clamp(tokenNumber(t), -kMaxF, kMaxF));
+    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::optional<std::string>>) {
+        if (t.kind != Token::String) failAt(at, "a string", t.kind);
+        out = std::move(*t.s);
+    } else {
+        failAt(at, expectedOf<T>(), t.kind);  // a list or a record given a scalar
+    }
+}
+
+// Reads one object or array of the text.
+class Frame {
+public:
+    virtual ~Frame() = default;
+    virtual void key(const std::string&) {}
+    virtual void scalar(const Token& t) = 0;
+    virtual std::unique_ptr<Frame> open(Token::Kind kind) = 0;
+    virtual void close() {}
+};
+
+// Anything under a member no build of ours wrote.
+class SkipFrame final : public Frame {
+public:
+    void scalar(const Token&) override {}
+    std::unique_ptr<Frame> open(Token::Kind) override { return std::make_unique<SkipFrame>(); }
+};
+
+template <class T> std::unique_ptr<Frame> openFor(T& value, Token::Kind kind, const Path& at);
+
+template <Record R> class RecordFrame final : public Frame {
+public:
+    RecordFrame(R& out, const Path& at) : out_(out), path_(at) {}
+
+    void key(const std::string& k) override {
+        current_ = -1;
+        const auto& names = memberNames();
+        // Our own files hold the members in the listed order.
+        if (next_ < kCount && k == names[next_]) current_ = static_cast<int>(next_);
+        else
+            for (size_t i = 0; i < kCount; ++i)
+                if (k == names[i]) {
+                    current_ = static_cast<int>(i);
+                    break;
+                }
+        if (current_ >= 0) {
+            seen_[static_cast<size_t>(current_)] = true;
+            next_ = static_cast<size_t>(current_) + 1;
+        }
+    }
+    void scalar(const Token& t) override {
+        if (current_ < 0) return;
+        withMember(static_cast<size_t>(current_), [&](const auto& m) {
+            auto& value = out_.*m.member;
+            if (t.kind == Token::Null) value = defaults().*m.member;
+            else takeScalar(value, t, Path{&path_, m.name});
+        });
+    }
+    std::unique_ptr<Frame> open(Token::Kind kind) override {
+        if (current_ < 0) return std::make_unique<SkipFrame>();
+        std::unique_ptr<Frame> child;
+        withMember(static_cast<size_t>(current_), [&](const auto& m) {
+            memberPath_ = Path{&path_, m.name};
+            child = openFor(out_.*m.member, kind, memberPath_);
+        });
+        return child;
+    }
+    void close() override {
+        size_t i = 0;
+        forEachMember<R>([&](const auto& m) {
+            auto& value = out_.*m.member;
+            if (!seen_[i++]) value = m.olderDefault;
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int64_t>) {
+                if (m.neverNegative && value < 0) value = 0;
+            }
+            if constexpr (ListOf<std::decay_t<decltype(value)>>::value) {
+                if (value.size() < m.atLeast) value.resize(m.atLeast);
+            }
+        });
+    }
+
+private:
+    static constexpr size_t kCount = std::tuple_size_v<std::decay_t<decltype(Members<R>::list())>>;
+    static const R& defaults() {
+        static const R d{};
+        return d;
+    }
+    static const std::array<const char*, kCount>& memberNames() {
+        static const auto names = [] {
+            std::array<const char*, kCount> n{};
+            size_t i = 0;
+            forEachMember<R>([&](const auto& m) { n[i++] = m.name; });
+            return n;
+        }();
+        return names;
+    }
+    template <class F> static void withMember(size_t index, F&& f) {
+        [&]<size_t... Is>(std::index_sequence<Is...>) {
+            ((index == Is ? (f(std::get<Is>(Members<R>::list())), 0) : 0), ...);
+        }(std::make_index_sequence<kCount>{});
+    }
+
+    R& out_;
+    Path path_;
+    Path memberPath_{nullptr, nullptr};  // the open member's place, for the child's errors
+    std::array<bool, kCount> seen_{};
+    int current_ = -1;
+    size_t next_ = 0;
+};
+
+template <class T> class ListFrame final : public Frame {
+public:
+    ListFrame(std::vector<T>& out, const Path& at) : out_(out), path_(at) { out_.clear(); }
+
+    void scalar(const Token& t) override {
+        const Path entry{&path_, nullptr, index_++};
+        if (t.kind == Token::Null) {
+            if constexpr (std::is_same_v<T, std::string>) return;  // a hole in a list of names names nothing
+            if constexpr (Record<T>) failAt(entry, "an object", t.kind);
+            out_.emplace_back();  // a null number reads as 0
+            return;
+        }
+        T x{};
+        takeScalar(x, t, entry);
+        out_.push_back(std::move(x));
+    }
+    std::unique_ptr<Frame> open(Token::Kind kind) override {
+        entry_ = Path{&path_, nullptr, index_++};
+        out_.emplace_back();
+        return openFor(out_.back(), kind, entry_);
+    }
+
+private:
+    std::vector<T>& out_;
+    Path path_;
+    Path entry_{nullptr, nullptr};
+    size_t index_ = 0;
+};
+
+template <class T> std::unique_ptr<Frame> openFor(T& value, Token::Kind kind, const Path& at) {
+    if constexpr (ListOf<T>::value) {
+        if (kind != Token::Array) failAt(at, "an array", kind);
+        return std::make_unique<ListFrame<typename ListOf<T>::type>>(value, at);
+    } else if constexpr (Record<T>) {
+        if (kind != Token::Object) failAt(at, "an object", kind);
+        value = T{};  // a member given twice reads as its last value alone
+        return std::make_unique<RecordFrame<T>>(value, at);
+    } else {
+        failAt(at, expectedOf<T>(), kind);
+    }
+}
+
+// The root: one progress object.
+class RootFrame final : public Frame {
+public:
+    explicit RootFrame(PlayerProgress& out, bool& hadUnlockedShops) : out_(out), hadUnlockedShops_(hadUnlockedShops) {}
+    void scalar(const Token& t) override { failAt(kRoot(), "an object", t.kind); }
+    std::unique_ptr<Frame> open(Token::Kind kind) override {
+        if (kind != Token::Object) failAt(kRoot(), "an object", kind);
+        return std::make_unique<RecordFrame<PlayerProgress>>(out_, kRoot());
+    }
+    static const Path& kRoot() {
+        static const Path root{nullptr, "progress"};
+        return root;
+    }
+
+private:
+    PlayerProgress& out_;
+    bool& hadUnlockedShops_;
+};
+
+class SaxReader final : public nlohmann::json_sax<Json> {
+public:
+    SaxReader(PlayerProgress& out, bool& hadUnlockedShops) : hadUnlockedShops_(hadUnlockedShops) {
+        stack_.push_back(std::make_unique<RootFrame>(out, hadUnlockedShops));
+    }
+    std::string error;
+
+    bool null() override { return value(Token{}); }
+    bool boolean(bool v) override {
+        Token t;
+        t.kind = Token::Bool;
+        t.b = v;
+        return value(t);
+    }
+    bool number_integer(number_integer_t v) override {
+        Token t;
+        t.kind = Token::Int;
+        t.i = v;
+        return value(t);
+    }
+    bool number_unsigned(number_unsigned_t v) override {
+        Token t;
+        t.kind = Token::Uint;
+        t.u = v;
+        return value(t);
+    }
+    bool number_float(number_float_t v, const string_t&) override {
+        Token t;
+        t.kind = Token::Float;
+        t.f = v;
+        return value(t);
+    }
+    bool string(string_t& v) override {
+        Token t;
+        t.kind = Token::String;
+        t.s = &v;
+        return value(t);
+    }
+    bool binary(binary_t&) override { return value(Token{}); }  // not produced by a text parse
+    bool key(string_t& k) override {
+        if (stack_.size() == 2 && k == "UnlockedShops") hadUnlockedShops_ = true;
+        stack_.back()->key(k);
+        return true;
+    }
+    bool start_object(std::size_t) override { return push(Token::Object); }
+    bool start_array(std::size_t) override { return push(Token::Array); }
+    bool end_object() override { return pop(); }
+    bool end_array() override { return pop(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        error = std::string("progress: not valid JSON: ") + e.what();
+        return false;
+    }
+
+private:
+    bool value(const Token& t) {
+        stack_.back()->scalar(t);
+        return true;
+    }
+    bool push(Token::Kind kind) {
+        stack_.push_back(stack_.back()->open(kind));
+        return true;
+    }
+    bool pop() {
+        stack_.back()->close();
+        stack_.pop_back();
+        return true;
+    }
+    bool& hadUnlockedShops_;
+    std::vector<std::unique_ptr<Frame>> stack_;
+};
+
 // The one place the file's text becomes a tree.
 Json parseText(std::string_view text) {
     // Outside data: the bounded reader refuses absurd sizes and depths before parsing.
@@ -478,10 +791,22 @@ PlayerProgress ProgressSerializer::FromJson(const Json& root) {
     return p;
 }
 
-PlayerProgress ProgressSerializer::Parse(std::string_view text) {
+PlayerProgress ProgressSerializer::ParseTree(std::string_view text, ParseNotes* notes) {
     Json root = parseText(text);
+    if (notes) notes->hadUnlockedShops = root.is_object() && root.contains("UnlockedShops");
     UpgradeOlderFile(root);
     return FromJson(root);
+}
+
+PlayerProgress ProgressSerializer::Parse(std::string_view text, ParseNotes* notes) {
+    // Outside data: the bounded reader's limits before a byte is parsed.
+    if (auto refused = Engine::BoundedJson::CheckLimits(text, "progress")) throw ProgressFormatError(*refused);
+    PlayerProgress p;
+    bool hadUnlockedShops = false;
+    SaxReader reader(p, hadUnlockedShops);
+    if (!Json::sax_parse(text, &reader, nlohmann::detail::input_format_t::json, true)) throw ProgressFormatError(reader.error);
+    if (notes) notes->hadUnlockedShops = hadUnlockedShops;
+    return p;
 }
 
 } // namespace Brindlex::System::Progression

@@ -25,8 +25,15 @@ public:
     // Maps an upgraded tree onto a progress. Missing members keep their defaults;
     // a member of the wrong kind throws ProgressFormatError. Negative balances read as 0.
     static PlayerProgress FromJson(const Engine::Json& root);
-    // Parse + upgrade + map. Throws ProgressFormatError on any failure.
-    static PlayerProgress Parse(std::string_view text);
+    // What a file showed of its age while it was read.
+    struct ParseNotes {
+        bool hadUnlockedShops = false;  // written by a build with the overworld map
+    };
+    // Text to progress in one pass, without a tree. Throws ProgressFormatError on any failure.
+    static PlayerProgress Parse(std::string_view text, ParseNotes* notes = nullptr);
+    // The same through the tree: parse, UpgradeOlderFile, FromJson. Slower; kept
+    // as the reference the one-pass reader is held to.
+    static PlayerProgress ParseTree(std::string_view text, ParseNotes* notes = nullptr);
 };
 
 } // namespace Brindlex::System::Progression

@@ -305,3 +305,69 @@ TEST(ProgressSerializer, UpgradeAddsOnlyWhatOlderBuildsLacked) {
         EXPECT_TRUE(root["LevelsProgress"][i]["SaleCooldown"].is_null());
     }
 }
+
+namespace OnePassReading {
+
+std::string goldenText() {
+    std::ifstream in(std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "tests/fixtures/progress-golden.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// What a reader made of a text: the progress and the map note, or the error.
+std::string outcome(PlayerProgress (*parse)(std::string_view, ProgressSerializer::ParseNotes*), const std::string& text) {
+    try {
+        ProgressSerializer::ParseNotes notes;
+        PlayerProgress p = parse(text, &notes);
+        return ProgressSerializer::ToText(p) + (notes.hadUnlockedShops ? "with the map" : "before the map");
+    } catch (const ProgressFormatError& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+} // namespace OnePassReading
+
+// The one-pass reader is held to the tree reader: the same progress (and the
+// same note of the file's age) or the same error, for files of every age and
+// for the odd things a file edited by hand holds.
+TEST(ProgressSerializer, OnePassReadingMatchesTheTreeReader) {
+    const std::vector<std::string> texts = {
+        OnePassReading::goldenText(),
+        "{}",
+        "{\"Money\": 12, \"LevelsProgress\": [{\"CashboxMoney\": 5, \"BuiltObjects\": [\"Desk\", null, \"Rack 1\"]}]}",
+        // out of order, unknown members (nested too), duplicates: the last one counts
+        "{\"UnlockedShops\": 2, \"Extra\": {\"a\": [1, {\"b\": null}]}, \"Money\": 1, \"Money\": 7, \"GoldBars\": -3}",
+        "{\"LastPositionInOverworld\": {\"x\": 1.5, \"q\": 2}, \"LastPositionInOverworld\": {\"y\": 2}}",
+        "{\"LevelsProgress\": [{\"RacksItemsState\": [{\"RackName\": \"A\", \"Items\": 2}]}], "
+        "\"LevelsProgress\": [{\"RacksItemsState\": [{\"Items\": 3}]}]}",
+        // nulls: members keep the new progress's defaults, list holes read as 0 or nothing
+        "{\"Money\": null, \"LevelsProgress\": null, \"GlobalBuiltObjects\": null, \"UnlockedShops\": null, \"XP_POINTS\": null}",
+        "{\"LevelsProgress\": [{\"AssistantsGrades\": [1, null, 3], \"SaleCooldown\": null, \"VIPChance\": null}]}",
+        // numbers as older builds and hand edits wrote them
+        "{\"Money\": 1.9e3, \"PlayerBagsCapacityGrade\": 9999999999, \"BagsTakeTimeGrade\": -9999999999, \"GoldBars\": 18446744073709551615}",
+        "{\"LevelsProgress\": [{\"CashierBought\": 1, \"CashboxMoney\": -5}, {\"CashierBought\": 0}], "
+        "\"LastPositionInOverworld\": {\"x\": 1e300, \"y\": -2, \"z\": 3}}",
+        "{\"LevelsProgress\": [" + [] {
+            std::string s;
+            for (int i = 0; i < 20; ++i) s += std::string(i ? "," : "") + "{\"RacksGrade\": " + std::to_string(i) + "}";
+            return s;
+        }() + "]}",
+        // refusals
+        "[]", "3", "null", "{\"Money\": \"lots\"}", "{\"LevelsProgress\": [{}, 3]}", "{\"LevelsProgress\": [null]}",
+        "{\"LevelsProgress\": [{\"RacksItemsState\": [{\"Items\": []}]}]}", "{\"LevelsProgress\": {}}",
+        "{\"GlobalBuildsState\": [{\"MoneyToComplete\": true}]}", "{\"LastPositionInOverworld\": [0, 0, 0]}",
+        "{\"GlobalBuiltObjects\": [1]}", "{\"LevelsProgress\": [{\"CashierBought\": \"yes\"}]}", "{\"LevelsProgress\": [{\"VIPChance\": {}}]}",
+        "{\"Money\": 1", "", "{\"Money\": 1}}", std::string(200, '[') + std::string(200, ']'),
+    };
+    for (const auto& text : texts) {
+        const std::string tree = OnePassReading::outcome(&ProgressSerializer::ParseTree, text);
+        const std::string onePass = OnePassReading::outcome(&ProgressSerializer::Parse, text);
+        if (tree.rfind("error: progress: not valid JSON", 0) == 0) {
+            // The parse error's own wording comes from the library either way.
+            EXPECT_EQ(onePass.rfind("error: progress: not valid JSON", 0), 0u) << text << "\n" << onePass;
+            continue;
+        }
+        EXPECT_EQ(onePass, tree) << text.substr(0, 300);
+    }
+}

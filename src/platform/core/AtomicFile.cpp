@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -15,8 +16,9 @@ namespace Engine::AtomicFile {
 namespace fs = std::filesystem;
 
 namespace {
-int& failCounter() {
-    static int n = 0;
+// Writes may run on a save thread while a test scripts failures.
+std::atomic<int>& failCounter() {
+    static std::atomic<int> n = 0;
     return n;
 }
 [[maybe_unused]] const bool kFailReset = ProcessState::OnReset("scripted write failures", [] { failCounter() = 0; });
@@ -35,11 +37,11 @@ bool Write(const fs::path& file, const std::string& contents) {
         return false;
     }
     size_t total = contents.size();
-    bool simulateFailure = failCounter() > 0;
-    if (simulateFailure) {
-        --failCounter();
-        total /= 2;
+    int left = failCounter().load();
+    while (left > 0 && !failCounter().compare_exchange_weak(left, left - 1)) {
     }
+    const bool simulateFailure = left > 0;
+    if (simulateFailure) total /= 2;
     size_t done = 0;
     while (done < total) {
         ssize_t n = ::write(fd, contents.data() + done, total - done);

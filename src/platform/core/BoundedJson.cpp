@@ -43,15 +43,22 @@ BoundedJson::Result BoundedJson::Parse(std::string_view text, const std::string&
     return Parse(text, source, Limits{});
 }
 
+std::optional<std::string> BoundedJson::CheckLimits(std::string_view text, const std::string& source) {
+    return CheckLimits(text, source, Limits{});
+}
+
+std::optional<std::string> BoundedJson::CheckLimits(std::string_view text, const std::string& source, const Limits& limits) {
+    if (text.size() > limits.maxBytes)
+        return fmt::format("{}: {} bytes is more than the {} a file may hold; refused", source, text.size(), SizeText(limits.maxBytes));
+    if (int depth = Depth(text, limits.maxDepth); depth > limits.maxDepth)
+        return fmt::format("{}: nested deeper than {} levels; refused", source, limits.maxDepth);
+    return std::nullopt;
+}
+
 BoundedJson::Result BoundedJson::Parse(std::string_view text, const std::string& source, const Limits& limits) {
     Result r;
-    if (text.size() > limits.maxBytes) {
-        r.error = fmt::format("{}: {} bytes is more than the {} a file may hold; refused", source, text.size(),
-                              SizeText(limits.maxBytes));
-        return r;
-    }
-    if (int depth = Depth(text, limits.maxDepth); depth > limits.maxDepth) {
-        r.error = fmt::format("{}: nested deeper than {} levels; refused", source, limits.maxDepth);
+    if (auto refused = CheckLimits(text, source, limits)) {
+        r.error = std::move(*refused);
         return r;
     }
     try {

@@ -32,6 +32,11 @@ public:
         explicit operator bool() const { return doc.has_value(); }
     };
 
+    // The limits alone, for readers that parse the text their own way: the
+    // error Parse would give for a text over them, or nothing.
+    static std::optional<std::string> CheckLimits(std::string_view text, const std::string& source);
+    static std::optional<std::string> CheckLimits(std::string_view text, const std::string& source, const Limits& limits);
+
     // `source` names the file (or feed) in the error.
     static Result Parse(std::string_view text, const std::string& source);
     static Result Parse(std::string_view text, const std::string& source, const Limits& limits);

@@ -57,8 +57,10 @@ void InputState::BeginFrame() {
 
     auto queue = std::move(queue_);
     queue_.clear();
-    for (auto& e : queue)
+    for (auto& e : queue) {
+        if (onApply) onApply(e);
         if (!eventFilter || !eventFilter(e)) apply(e);
+    }
 }
 
 void InputState::apply(const InputEvent& e) {

@@ -30,6 +30,9 @@ public:
     // modal layer that sits above the whole game (the ad overlay) takes the
     // input here, so neither the UI nor game code ever hears those events.
     std::function<bool(const InputEvent&)> eventFilter;
+    // Sees every event this frame takes from the queue, before the filter (a
+    // session recording keeps them under the step they apply at).
+    std::function<void(const InputEvent&)> onApply;
     // Advances the frame: clears the edges of the last frame and applies the queue.
     void BeginFrame();
 

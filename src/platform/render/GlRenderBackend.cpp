@@ -3,10 +3,14 @@
 #include <SDL2/SDL_video.h>
 #include <epoxy/gl.h>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Texture2D.h"
 
 namespace Engine {
 
@@ -457,6 +461,48 @@ void GlRenderBackend::DrawOverlay(const DrawList2D& list, int width, int height)
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+}
+
+void GlRenderBackend::WarmUp(int width, int height) {
+    // A speck in the corner; the camera passes of this frame clear over it.
+    static const std::shared_ptr<Mesh> mesh = Mesh::Quad();
+    static const std::shared_ptr<Texture2D> mipmapped = std::make_shared<Texture2D>(4, 4);
+    static const std::shared_ptr<Texture2D> point = [] {
+        auto t = std::make_shared<Texture2D>(4, 4);
+        t->filterPoint = true;
+        return t;
+    }();
+    CameraPass pass;
+    pass.pixelRect = {0, 0, 1, 1};
+    pass.viewProjection = glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f);
+    std::vector<DrawItem> items;
+    for (const std::shared_ptr<Texture2D>* tex : {static_cast<const std::shared_ptr<Texture2D>*>(nullptr), &mipmapped, &point})
+        for (ShadeKind kind : {ShadeKind::Lit, ShadeKind::Unlit, ShadeKind::RadialFill, ShadeKind::BlobShadow}) {
+            DrawItem it;
+            it.mesh = mesh.get();
+            it.texture = tex;
+            it.kind = kind;
+            it.model = glm::scale(glm::translate(Matrix4(1), Vector3(-0.995f, -0.995f, 0)), Vector3(0.005f));
+            items.push_back(it);
+        }
+    for (PassKind kind : {PassKind::Opaque, PassKind::Shadows, PassKind::Transparent}) {
+        Draw(pass, kind, items);
+    }
+    DrawList2D list;
+    for (int i = 0; i < 4; ++i) {
+        const auto base = static_cast<uint32_t>(list.vertices.size());
+        for (auto [x, y] : {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}}) list.vertices.push_back({x, y, x, y, packColor(Color{1, 1, 1, 0.01f})});
+        list.indices.insert(list.indices.end(), {base, base + 1, base + 2});
+        DrawCmd2D cmd;
+        cmd.texture = i % 2 ? mipmapped : point;
+        cmd.firstIndex = base;
+        cmd.indexCount = 3;
+        cmd.alphaTexture = i >= 2;
+        cmd.clip = i == 3;
+        cmd.clipRect = {0, 0, 1, 1};
+        list.commands.push_back(cmd);
+    }
+    DrawOverlay(list, width, height);
 }
 
 void GlRenderBackend::EndFrame() {

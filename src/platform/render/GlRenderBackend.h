@@ -21,6 +21,9 @@ public:
     void BeginCamera(const CameraPass& pass) override;
     void Draw(const CameraPass& pass, PassKind kind, std::span<const DrawItem> items) override;
     void DrawOverlay(const DrawList2D& list, int width, int height) override;
+    // Draws a speck with every pass, shading kind, sampling and overlay mode the
+    // game uses, so the driver compiles them now; the frame's clear covers it.
+    void WarmUp(int width, int height) override;
     void EndFrame() override;
     bool ReadPixels(Texture2D& out) override;
 

@@ -58,6 +58,9 @@ public:
     virtual void BeginCamera(const CameraPass& pass) = 0;
     virtual void Draw(const CameraPass& pass, PassKind kind, std::span<const DrawItem> items) = 0;
     virtual void DrawOverlay(const DrawList2D& list, int width, int height) = 0;
+    // Once, at the first drawn frame (after BeginFrame): a backend whose driver
+    // compiles shaders at their first draws makes those draws here.
+    virtual void WarmUp(int width, int height) {}
     virtual void EndFrame() = 0;
     // The finished frame's pixels (rows bottom-up); false when the backend has none.
     virtual bool ReadPixels(Texture2D& out) { return false; }

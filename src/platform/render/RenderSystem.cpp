@@ -100,6 +100,13 @@ void RenderSystem::RenderFrame() {
     }
     const int w = Screen::width(), h = Screen::height();
     backend_->BeginFrame(w, h);
+    if (!warmed_) {
+        // Drivers compile their shader variants at a program's first draws. The
+        // first drawn frame is the start-up screen's, which waits for the SDK
+        // anyway; without this the first store frame would pay for all of them.
+        warmed_ = true;
+        backend_->WarmUp(w, h);
+    }
     auto& reg = RenderRegistry::Of(world_);
     cameras_.clear();
     for (Camera* c : reg.cameras())

@@ -45,6 +45,7 @@ public:
 
 private:
     void drawCamera(Camera& camera, const Light* light);
+    bool warmed_ = false;  // the backend warmed up at the first drawn frame
 
     World& world_;
     std::unique_ptr<RenderBackend> backend_;

@@ -23,13 +23,24 @@ struct Recorded {
 class RecordingBackend : public RenderBackend {
 public:
     const char* name() const override { return "recording"; }
-    void BeginFrame(int, int) override { draws.clear(); overlays = 0; }
+    void BeginFrame(int, int) override {
+        draws.clear();
+        overlays = 0;
+        passesAtBegin = passes.size();
+    }
     void BeginCamera(const CameraPass& p) override { passes.push_back(p); }
     void Draw(const CameraPass&, PassKind kind, std::span<const DrawItem> items) override {
         for (auto& i : items) draws.push_back({kind, i});
     }
     void DrawOverlay(const DrawList2D& l, int, int) override { ++overlays; }
+    void WarmUp(int width, int height) override {
+        warmUps.push_back({width, height});
+        warmUpAfterBegin = draws.empty() && passes.size() == passesAtBegin;
+    }
     void EndFrame() override {}
+    std::vector<std::pair<int, int>> warmUps;
+    bool warmUpAfterBegin = false;
+    size_t passesAtBegin = 0;
     std::vector<Recorded> draws;
     std::vector<CameraPass> passes;
     int overlays = 0;
@@ -378,3 +389,21 @@ TEST_F(RenderSystemTest, NoParticlesFromHiddenDisabledOrFinishedSystems) {
 }
 
 } // namespace
+
+// The backend warms its shaders at the first frame that is drawn, before the
+// cameras' passes clear it, and never again; a world that draws nothing (the
+// headless run) never asks.
+TEST_F(RenderSystemTest, TheFirstDrawnFrameWarmsTheBackendUpOnce) {
+    Add("box", {0, 0, 0});
+    renderer->drawScene = false;
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(backend->warmUps.empty()) << "nothing drawn, nothing warmed";
+    renderer->drawScene = true;
+    world.Step(1.0f / 60);
+    ASSERT_EQ(backend->warmUps.size(), 1u);
+    EXPECT_EQ(backend->warmUps[0], (std::pair<int, int>{540, 960}));
+    EXPECT_TRUE(backend->warmUpAfterBegin) << "between the frame's start and its first camera pass";
+    EXPECT_FALSE(backend->draws.empty()) << "the frame itself is drawn as always";
+    for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
+    EXPECT_EQ(backend->warmUps.size(), 1u);
+}
