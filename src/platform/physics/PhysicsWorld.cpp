@@ -129,6 +129,22 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
     std::map<Key, Pair> pairs;
     uint64_t nextId = 0;
     uint64_t syncedFrame = ~0ull;
+    // The step's pass over the colliders goes over the list as it stood when the step
+    // began, kept in a buffer of its own. Only trigger events can free colliders during
+    // the pass, so handles to what is left are made when the first event is about to go out.
+    std::vector<Collider*> stepList;
+    std::vector<Ref<Collider>> stepRefs;
+    size_t stepNext = 0;  // the first entry not yet synced
+    bool stepping = false;
+    bool stepGuarded = false;
+
+    void guardStepList() {
+        if (!stepping || stepGuarded) return;
+        stepGuarded = true;
+        stepRefs.clear();
+        stepRefs.reserve(stepList.size() - stepNext);
+        for (size_t i = stepNext; i < stepList.size(); ++i) stepRefs.emplace_back(stepList[i]);
+    }
 
     static Key keyOf(const Collider& a, const Collider& b) {
         return a.id_ < b.id_ ? Key{a.id_, b.id_} : Key{b.id_, a.id_};
@@ -366,18 +382,33 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
                 ++it;
             }
         }
+        if (!closing.empty()) guardStepList();
         for (auto& p : closing) dispatch(p, false);
     }
 
-    std::map<Key, Pair> findOverlaps() {
-        std::map<Key, Pair> found;
-        struct Query : b2QueryCallback {
-            std::vector<b2Fixture*> hits;
-            bool ReportFixture(b2Fixture* f) override {
-                hits.push_back(f);
-                return true;
-            }
-        } q;
+    // Every overlap of a trigger volume this step, by key, without handles: no handler runs
+    // while they are gathered. Kept between steps so a steady store allocates nothing.
+    struct Overlap {
+        Key key;
+        Collider* a;  // created first
+        Collider* b;
+        bool operator<(const Overlap& o) const { return key < o.key; }
+    };
+    struct FixtureQuery : b2QueryCallback {
+        std::vector<b2Fixture*> hits;
+        bool ReportFixture(b2Fixture* f) override {
+            hits.push_back(f);
+            return true;
+        }
+    };
+    std::vector<Overlap> overlaps;
+    FixtureQuery overlapQuery;
+    std::vector<Key> exitKeys;
+    std::vector<std::pair<Key, Pair>> enterPairs;
+
+    void findOverlaps() {
+        overlaps.clear();
+        auto& q = overlapQuery;
         for (Collider* t : colliders) {
             if (!t->isTriggerVolume() || !t->builtTrigger_) continue;
             for (b2Fixture* f : t->fixtures_) {
@@ -392,37 +423,43 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
                     if (ht && ht == ho) continue;    // parts of one body
                     if (!owner.LayersCollide(t->builtLayer_, o->builtLayer_)) continue;
                     if (t->yMin_ > o->yMax_ || o->yMin_ > t->yMax_) continue;
-                    Key key = keyOf(*t, *o);
-                    if (found.count(key)) continue;
                     if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
                                        g->GetBody()->GetTransform()))
                         continue;
-                    Pair p = t->id_ < o->id_ ? Pair{Ref<Collider>(t), Ref<Collider>(o)} : Pair{Ref<Collider>(o), Ref<Collider>(t)};
-                    found.emplace(key, std::move(p));
+                    overlaps.push_back(t->id_ < o->id_ ? Overlap{keyOf(*t, *o), t, o} : Overlap{keyOf(*t, *o), o, t});
                 }
             }
         }
-        return found;
+        std::sort(overlaps.begin(), overlaps.end());
+        overlaps.erase(std::unique(overlaps.begin(), overlaps.end(), [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
+                       overlaps.end());
     }
 
     void updateTriggers() {
-        auto now = findOverlaps();
-        std::vector<Key> exits, enters;
-        for (auto& [k, p] : pairs)
-            if (!now.count(k)) exits.push_back(k);
-        for (auto& [k, p] : now)
-            if (!pairs.count(k)) enters.push_back(k);
+        findOverlaps();
+        // Both sides are in key order: one walk finds what closed and what opened.
+        exitKeys.clear();
+        enterPairs.clear();
+        auto now = overlaps.begin();
+        for (auto& [k, p] : pairs) {
+            while (now != overlaps.end() && now->key < k) {
+                enterPairs.emplace_back(now->key, Pair{Ref<Collider>(now->a), Ref<Collider>(now->b)});
+                ++now;
+            }
+            if (now != overlaps.end() && now->key == k) ++now;
+            else exitKeys.push_back(k);
+        }
+        for (; now != overlaps.end(); ++now) enterPairs.emplace_back(now->key, Pair{Ref<Collider>(now->a), Ref<Collider>(now->b)});
         // The pair table always matches what was told, so a handler that disables
         // or destroys a collider closes exactly the pairs that were opened.
-        for (auto& k : exits) {
+        for (auto& k : exitKeys) {
             auto it = pairs.find(k);
             if (it == pairs.end()) continue;
             Pair p = it->second;
             pairs.erase(it);
             dispatch(p, false);
         }
-        for (auto& k : enters) {
-            Pair p = now[k];
+        for (auto& [k, p] : enterPairs) {
             Collider* a = p.a.get();
             Collider* b = p.b.get();
             if (!a || !b || !a->registered_ || !b->registered_ || pairs.count(k)) continue;
@@ -463,8 +500,8 @@ PhysicsWorld& PhysicsWorld::Of(World& world) {
 
 void PhysicsWorld::SyncTransforms() {
     for (Rigidbody* rb : impl_->bodies) impl_->syncBody(*rb, 0);
-    auto list = impl_->colliders;
-    for (Collider* c : list)
+    // Without events nothing runs that could change the list.
+    for (Collider* c : impl_->colliders)
         if (c->registered_) impl_->syncCollider(*c, false);
     impl_->syncedFrame = world_.time().frameCount;
 }
@@ -473,11 +510,19 @@ void PhysicsWorld::Step(float dt) {
     if (dt <= 0) return;
     for (Rigidbody* rb : impl_->bodies) impl_->syncBody(*rb, dt);
     {
-        auto list = impl_->colliders;  // a switch to trigger may run handlers
-        for (size_t i = 0; i < list.size(); ++i) {
-            Ref<Collider> r(list[i]);
-            if (r && r->registered_) impl_->syncCollider(*r, true);
+        // A switch to trigger may run handlers, which may add, remove or destroy colliders.
+        Impl& m = *impl_;
+        m.stepList.assign(m.colliders.begin(), m.colliders.end());
+        m.stepping = true;
+        m.stepGuarded = false;
+        const size_t n = m.stepList.size();
+        for (size_t i = 0; i < n; ++i) {
+            Collider* c = m.stepGuarded ? m.stepRefs[i - (n - m.stepRefs.size())].get() : m.stepList[i];
+            m.stepNext = i + 1;
+            if (c && c->registered_) m.syncCollider(*c, true);
         }
+        m.stepping = false;
+        m.stepRefs.clear();
     }
     impl_->world.Step(dt, 8, 3);
     for (Rigidbody* rb : impl_->bodies) impl_->writeBack(*rb);
