@@ -132,6 +132,8 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
     // The step's pass over the colliders goes over the list as it stood when the step
     // began, kept in a buffer of its own. Only trigger events can free colliders during
     // the pass, so handles to what is left are made when the first event is about to go out.
+    std::vector<FootprintShape> shapeScratch;
+    int syncDepth = 0;
     std::vector<Collider*> stepList;
     std::vector<Ref<Collider>> stepRefs;
     size_t stepNext = 0;  // the first entry not yet synced
@@ -238,7 +240,17 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
         if (!force && c.synced_ && !c.fixtures_.empty() && c.syncedPose_ == c.transform().changeCount() &&
             layer == c.builtLayer_ && trigger == c.builtTrigger_ && host == c.syncedHost_ && c.syncedKey_ == c.shapeKey())
             return;
-        std::vector<FootprintShape> shapes;
+        // A moving collider's outline is worked out every step: into a kept buffer, unless
+        // this sync runs inside another one's trigger handler (which still reads its own).
+        std::vector<FootprintShape> nested;
+        const bool outer = syncDepth == 0;
+        std::vector<FootprintShape>& shapes = outer ? shapeScratch : nested;
+        struct Depth {
+            int& d;
+            explicit Depth(int& x) : d(x) { ++d; }
+            ~Depth() { --d; }
+        } depth(syncDepth);
+        shapes.clear();
         float yMin = 0, yMax = 0;
         c.ComputeFootprint(shapes, yMin, yMax);
         c.yMin_ = yMin;
@@ -277,6 +289,20 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
         c.syncedHost_ = host;
     }
 
+    // The body's transform as the physics reads it. A read of the rotation settles the
+    // transform, so the change count taken after it moves with the next change here or above.
+    static void readPose(Rigidbody& rb, Vector3& pos, float& yaw) {
+        const Transform& t = rb.transform();
+        if (!rb.poseRead_ || rb.poseCount_ != t.changeCount()) {
+            rb.posePosition_ = t.position();
+            rb.poseYaw_ = FloorPlane::Yaw(t.rotation());
+            rb.poseCount_ = t.changeCount();
+            rb.poseRead_ = true;
+        }
+        pos = rb.posePosition_;
+        yaw = rb.poseYaw_;
+    }
+
     void syncBody(Rigidbody& rb, float dt) {
         b2Body* body = rb.body_;
         const b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
@@ -287,9 +313,9 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
         body->SetFixedRotation(rb.freezeRotation);
         body->SetLinearDamping(std::max(rb.drag, 0.0f));
         if (type == b2_dynamicBody && rb.builtMass_ != rb.mass) updateMass(rb);
-        const Transform& t = rb.transform();
-        Vector3 pos = t.position();
-        float yaw = FloorPlane::Yaw(t.rotation());
+        Vector3 pos;
+        float yaw;
+        readPose(rb, pos, yaw);
         const bool moved = glm::length(pos - rb.lastWritten_) > kPoseEpsilon || std::abs(yaw - rb.lastYaw_) > kPoseEpsilon;
         b2Vec2 target(pos.x, pos.z);
         bool drive = moved;
@@ -329,13 +355,18 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
         pos.x = p.x;
         pos.z = p.y;  // y stays where the game put it
         t.setPosition(pos);
-        rb.lastWritten_ = t.position();
+        Vector3 now;
+        float yawNow;
+        readPose(rb, now, yawNow);
+        rb.lastWritten_ = now;
         if (!rb.freezeRotation && body->GetType() == b2_dynamicBody) {
             float yaw = -body->GetAngle();
-            if (std::abs(yaw - FloorPlane::Yaw(t.rotation())) > kPoseEpsilon)
+            if (std::abs(yaw - yawNow) > kPoseEpsilon) {
                 t.setRotation(Math::angleAxis(yaw * Math::kRad2Deg, Vector3(0, 1, 0)));
+                readPose(rb, now, yawNow);
+            }
         }
-        rb.lastYaw_ = FloorPlane::Yaw(t.rotation());
+        rb.lastYaw_ = yawNow;
         if (rb.driven_ || rb.hasMoveTarget_) {
             rb.hasMoveTarget_ = false;
             rb.driven_ = false;
