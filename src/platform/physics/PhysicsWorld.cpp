@@ -132,6 +132,13 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
     // The step's pass over the colliders goes over the list as it stood when the step
     // began, kept in a buffer of its own. Only trigger events can free colliders during
     // the pass, so handles to what is left are made when the first event is about to go out.
+    // The colliders on the layers of one mask, for the floor query: rebuilt when the
+    // registrations or a collider's layer change. A layer change anywhere (seen by the
+    // count of them) sends the query through the full sync, which notes the count.
+    std::vector<Collider*> maskList;
+    LayerMask maskListMask = 0;
+    uint64_t collidersEpoch = 0, maskListEpoch = ~0ull;
+    uint64_t layerChangesSynced = ~0ull;
     std::vector<FootprintShape> shapeScratch;
     int syncDepth = 0;
     std::vector<Collider*> stepList;
@@ -269,6 +276,7 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
                 for (auto& p : s.points) p = toLocal(p, hostPose);
             }
         }
+        if (layer != c.builtLayer_) ++collidersEpoch;
         if (force || c.fixtures_.empty() || !sameShapes(shapes, c.builtLocal_)) {
             c.builtLayer_ = layer;
             rebuild(c, shapes, hostPose);
@@ -530,6 +538,7 @@ PhysicsWorld& PhysicsWorld::Of(World& world) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    impl_->layerChangesSynced = GameObject::layerChanges();
     for (Rigidbody* rb : impl_->bodies) impl_->syncBody(*rb, 0);
     // Without events nothing runs that could change the list.
     for (Collider* c : impl_->colliders)
@@ -539,6 +548,7 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::Step(float dt) {
     if (dt <= 0) return;
+    impl_->layerChangesSynced = GameObject::layerChanges();
     for (Rigidbody* rb : impl_->bodies) impl_->syncBody(*rb, dt);
     {
         // A switch to trigger may run handlers, which may add, remove or destroy colliders.
@@ -593,6 +603,7 @@ void PhysicsWorld::Register(Collider& c) {
     c.physics_ = this;
     c.registered_ = true;
     c.id_ = ++impl_->nextId;
+    ++impl_->collidersEpoch;
     c.host_.reset(impl_->findHost(c, nullptr));
     c.builtTrigger_ = c.isTriggerVolume();
     c.builtLayer_ = c.gameObject().layer();
@@ -603,6 +614,7 @@ void PhysicsWorld::Register(Collider& c) {
 void PhysicsWorld::Unregister(Collider& c) {
     if (!c.registered_) return;
     c.registered_ = false;
+    ++impl_->collidersEpoch;
     std::erase(impl_->colliders, &c);
     impl_->destroyFixtures(c);
     impl_->destroyOwnBody(c);
@@ -663,6 +675,34 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            LayerMask mask, bool includeTriggers) {
     if (impl_->syncedFrame != world_.time().frameCount) SyncTransforms();
+    return rayAgainst(origin, direction, hit, maxDistance, mask, includeTriggers);
+}
+
+bool PhysicsWorld::FloorBelow(const Vector3& origin, RaycastHit& hit, LayerMask mask) {
+    Impl& m = *impl_;
+    if (m.syncedFrame != world_.time().frameCount) {
+        if (m.layerChangesSynced != GameObject::layerChanges()) {
+            SyncTransforms();
+        } else {
+            // Only what the ray can hit: every body (colliders ride on them) and the colliders
+            // on the mask's layers. Nothing else is looked at, and the next full query still syncs.
+            if (m.maskListMask != mask || m.maskListEpoch != m.collidersEpoch) {
+                m.maskList.clear();
+                for (Collider* c : m.colliders)
+                    if (MaskHasLayer(mask, c->builtLayer_)) m.maskList.push_back(c);
+                m.maskListMask = mask;
+                m.maskListEpoch = m.collidersEpoch;
+            }
+            for (Rigidbody* rb : m.bodies) m.syncBody(*rb, 0);
+            for (Collider* c : m.maskList)
+                if (c->registered_) m.syncCollider(*c, false);
+        }
+    }
+    return rayAgainst(origin, Vector3(0, -1, 0), hit, 1e30f, mask, false);
+}
+
+bool PhysicsWorld::rayAgainst(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                              LayerMask mask, bool includeTriggers) {
     hit = RaycastHit{};
     float len = glm::length(direction);
     if (!(len > 1e-8f) || !(maxDistance >= 0)) return false;
