@@ -19,28 +19,32 @@ int RunReport::binOf(double us) {
 
 double RunReport::middleOf(int bin) { return kLowestUs * std::pow(10.0, (bin - 1 + 0.5) / kBinsPerDecade); }
 
-void RunReport::AddFrame(double us) {
-    if (frames_ == 0 || us < min_) min_ = us;
-    if (frames_ == 0 || us > max_) max_ = us;
-    ++bins_[static_cast<size_t>(binOf(us))];
-    ++frames_;
+void RunReport::Histogram::Add(double us) {
+    if (count == 0 || us < min) min = us;
+    if (count == 0 || us > max) max = us;
+    ++bins[static_cast<size_t>(binOf(us))];
+    ++count;
 }
 
-double RunReport::Percentile(double p) const {
-    if (frames_ == 0) return 0;
-    const uint64_t k = static_cast<uint64_t>(std::clamp(p, 0.0, 1.0) * static_cast<double>(frames_ - 1) + 0.5);
-    if (k == 0) return min_;
-    if (k == frames_ - 1) return max_;
+void RunReport::AddFrame(double us) { frames_.Add(us); }
+
+void RunReport::AddPart(Part part, double us) { parts_[static_cast<size_t>(part)].Add(us); }
+
+double RunReport::Histogram::Percentile(double p) const {
+    if (count == 0) return 0;
+    const uint64_t k = static_cast<uint64_t>(std::clamp(p, 0.0, 1.0) * static_cast<double>(count - 1) + 0.5);
+    if (k == 0) return min;
+    if (k == count - 1) return max;
     uint64_t seen = 0;
     for (int b = 0; b < kBins; ++b) {
-        seen += bins_[static_cast<size_t>(b)];
+        seen += bins[static_cast<size_t>(b)];
         if (seen > k) {
-            if (b == 0) return min_;
-            if (b == kBins - 1) return max_;
-            return std::clamp(middleOf(b), min_, max_);
+            if (b == 0) return min;
+            if (b == kBins - 1) return max;
+            return std::clamp(middleOf(b), min, max);
         }
     }
-    return max_;
+    return max;
 }
 
 namespace {
@@ -67,9 +71,18 @@ std::string RunReport::Text(double gameSeconds, double wallSeconds) const {
     nlohmann::ordered_json j;
     j["game_seconds"] = gameSeconds;
     j["wall_seconds"] = wallSeconds;
-    j["frames"] = frames_;
+    j["frames"] = frames_.count;
     j["frame_us_median"] = Percentile(0.5);
     j["frame_us_p99"] = Percentile(0.99);
+    // The parts measured apart, when they were: the game alone, the bot's decisions, the tally.
+    static constexpr std::array<std::array<const char*, 2>, 3> kPartKeys{{{"frame_us_median_game", "frame_us_p99_game"},
+                                                                          {"bot_us_median", "bot_us_p99"},
+                                                                          {"stats_us_median", "stats_us_p99"}}};
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        if (parts_[i].count == 0) continue;
+        j[kPartKeys[i][0]] = parts_[i].Percentile(0.5);
+        j[kPartKeys[i][1]] = parts_[i].Percentile(0.99);
+    }
     j["speedup_vs_real_time"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0;
     for (auto& [k, v] : values_) {
         if (std::floor(v) == v && std::fabs(v) < 9e15) j[k] = static_cast<int64_t>(v);

@@ -175,15 +175,24 @@ int runHeadless(const App::Options& o, const Engine::InputRecording* replay) {
         return world.time().unscaledTime + 1e-9 < limit && !world.quitRequested();
     };
     while (more()) {
-        auto t0 = std::chrono::steady_clock::now();
+        // The bot and the tally are timed apart from the game's step, so the report
+        // can tell what the game costs a player's machine.
+        using Clock = std::chrono::steady_clock;
+        const auto us = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); };
+        const auto t0 = Clock::now();
         if (bot) bot->Tick();
         if (replay)
             for (; nextEvent < replay->events.size() && replay->events[nextEvent].step == frames; ++nextEvent)
                 input->Queue(replay->events[nextEvent].event);
+        const auto t1 = Clock::now();
         world.Step(dt);
         recording.Step();
-        report.AddFrame(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        const auto t2 = Clock::now();
+        report.AddFrame(us(t0, t2));
+        report.AddPart(App::RunReport::Part::Game, us(t1, t2));
+        if (bot) report.AddPart(App::RunReport::Part::Bot, us(t0, t1));
         stats.Observe(world);
+        report.AddPart(App::RunReport::Part::Stats, us(t2, Clock::now()));
         ++frames;
     }
     const std::string hash = App::StateHash::Text(App::StateHash::Of(world));

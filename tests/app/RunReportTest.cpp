@@ -80,3 +80,38 @@ TEST(RunReport, TheBotPlayedRunReportsItsEconomyEveryThirtyGameSeconds) {
     EXPECT_LE(timeline.back()["spent"].get<int64_t>(), report["money_spent"].get<int64_t>());
     std::filesystem::remove_all(dir);
 }
+
+// The parts of a frame keep their own statistics: the whole frame stays what the
+// caller measured, and the report names each part only when it was measured.
+TEST(RunReport, PartsOfAFrameAreReportedApart) {
+    App::RunReport report;
+    std::vector<double> frames, games, bots;
+    for (int i = 0; i < 1000; ++i) {
+        const double game = 8 + (i % 10), bot = 30 + 3 * (i % 7);
+        frames.push_back(game + bot);
+        games.push_back(game);
+        bots.push_back(bot);
+        report.AddFrame(game + bot);
+        report.AddPart(App::RunReport::Part::Game, game);
+        report.AddPart(App::RunReport::Part::Bot, bot);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double frame = median(frames), game = median(games), bot = median(bots);
+    EXPECT_NEAR(report.Percentile(0.5), frame, frame * 0.012);
+    EXPECT_NEAR(report.PartPercentile(App::RunReport::Part::Game, 0.5), game, game * 0.012);
+    EXPECT_NEAR(report.PartPercentile(App::RunReport::Part::Bot, 0.5), bot, bot * 0.012);
+    EXPECT_EQ(report.PartPercentile(App::RunReport::Part::Stats, 0.5), 0);
+    const auto file = std::filesystem::temp_directory_path() / ("run_report_parts_" + std::to_string(::getpid()) + ".json");
+    ASSERT_TRUE(report.Write(file.string(), 10, 1));
+    std::ifstream in(file);
+    const auto j = nlohmann::json::parse(in);
+    std::filesystem::remove(file);
+    EXPECT_NEAR(j.at("frame_us_median").get<double>(), frame, frame * 0.012);
+    EXPECT_NEAR(j.at("frame_us_median_game").get<double>(), game, game * 0.012);
+    EXPECT_NEAR(j.at("bot_us_median").get<double>(), bot, bot * 0.012);
+    EXPECT_TRUE(j.contains("frame_us_p99_game"));
+    EXPECT_FALSE(j.contains("stats_us_median"));
+}

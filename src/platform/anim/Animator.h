@@ -86,6 +86,9 @@ public:
 
     // --- states ---
     const std::string& currentState() const;
+    // The current state's place in the state list (-1: none). States are only ever added,
+    // so a place names the same state for the animator's whole life.
+    int currentStateIndex() const { return current_; }
     float stateTime() const { return stateTime_; }  // seconds in the current state (speed applied)
     float normalizedTime() const;                   // played lengths (1.5 = one and a half)
     bool IsInState(std::string_view name) const { return currentState() == name; }

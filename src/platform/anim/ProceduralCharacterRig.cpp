@@ -96,8 +96,23 @@ void ProceduralCharacterRig::pose(Ref<GameObject>& part, Rest& rest, const Vecto
     rest.offset = offset;
 }
 
+void ProceduralCharacterRig::readState(const Animator& a) {
+    if (&a == stateOf_ && a.currentStateIndex() == stateIndex_) return;
+    stateOf_ = &a;
+    stateIndex_ = a.currentStateIndex();
+    const std::string& state = a.currentState();
+    kinds_.gesture = state == "Pay" || state == "DropTips" || state == "Checkout";
+    kinds_.run = state == "Run";
+    kinds_.angry = state == "Angry";
+    kinds_.calm = state == "Calm";
+    kinds_.caught = state == "Caught";
+}
+
 void ProceduralCharacterRig::Step(float dt) {
-    if (!animator) animator = Ref<Animator>(gameObject().GetComponentInParent<Animator>(true));
+    if (!animator) {
+        animator = Ref<Animator>(gameObject().GetComponentInParent<Animator>(true));
+        stateOf_ = nullptr;  // another animator (perhaps where a gone one was): read its state afresh
+    }
     Animator* a = animator.get();
     if (!a) return;
     captureAll();
@@ -117,8 +132,8 @@ void ProceduralCharacterRig::Step(float dt) {
     const int busy = a->GetInteger(kBusyHands);
     const bool twoHands = a->GetBool(kTwoHands) || busy >= 2;
     const bool carry = !twoHands && (a->GetBool(kHaveStack) || busy == 1 || a->GetBool(kHaveBag));
-    const std::string& state = a->currentState();
-    const bool gesture = state == "Pay" || state == "DropTips" || state == "Checkout";
+    readState(*a);
+    const bool gesture = kinds_.gesture;
 
     // Blend every pose toward where the parameters say it should be.
     const float k = std::min(1.0f, blendSpeed * dt);
@@ -130,14 +145,14 @@ void ProceduralCharacterRig::Step(float dt) {
         if (std::abs(to - w) < 1e-4f) w = to;
     };
     blend(w_.walk, walking && speedMul > 0);
-    blend(w_.run, state == "Run");
+    blend(w_.run, kinds_.run);
     blend(w_.carry, carry);
     blend(w_.twoHands, twoHands);
     blend(w_.gesture, gesture);
-    blend(w_.angry, state == "Angry");
-    blend(w_.calm, state == "Calm");
+    blend(w_.angry, kinds_.angry);
+    blend(w_.calm, kinds_.calm);
     blend(w_.stealing, a->GetBool(kStealing));
-    blend(w_.caught, state == "Caught");
+    blend(w_.caught, kinds_.caught);
     blend(w_.hover, a->GetBool(kHover));
 
     clock_ += dt;
@@ -156,8 +171,9 @@ void ProceduralCharacterRig::Step(float dt) {
     const float free = (1 - w_.carry) * (1 - w_.twoHands) * (1 - w_.stealing) * (1 - w_.caught);
     const float swing = walk * armSwingDegrees * (1 + 0.6f * w_.run) * s * free;
     const float gesturePhase = gesture ? std::sin(std::clamp(a->normalizedTime(), 0.0f, 1.0f) * Math::kPi) : 0;
-    const float shake = std::sin(clock_ * 2 * Math::kPi * 6);
-    const float reach = std::sin(clock_ * 2 * Math::kPi * 2.5f);
+    // The shake and the reach only move a pose while their weight is on.
+    const float shake = w_.angry != 0 ? std::sin(clock_ * 2 * Math::kPi * 6) : 0.0f;
+    const float reach = w_.stealing != 0 ? std::sin(clock_ * 2 * Math::kPi * 2.5f) : 0.0f;
 
     Vector3 left{-swing, 0, 0}, right{swing, 0, 0};
     // Carry: both arms forward under the pile, a little bob with each step.
@@ -186,11 +202,11 @@ void ProceduralCharacterRig::Step(float dt) {
     // Body: bob with each step, breathe at rest, lean into a run or a theft.
     const float idleOffset = a->GetFloat(kIdleOffset);
     const float breathe = std::sin((clock_ * 0.35f + idleOffset) * 2 * Math::kPi);
-    const float bob = walk * bobHeight * std::abs(std::sin(phase_)) + (1 - walk) * 0.008f * breathe;
+    const float bob = walk * bobHeight * std::abs(s) + (1 - walk) * 0.008f * breathe;
     const float crouch = -0.12f * w_.stealing;
     Vector3 bodyTurn{12 * w_.run + 18 * w_.stealing + 3 * w_.carry, 8 * w_.angry * shake, 0};
     // Calm: one slow relieved sway.
-    const float calmSway = w_.calm * std::sin(clock_ * 2 * Math::kPi * 0.8f) * 6;
+    const float calmSway = w_.calm != 0 ? w_.calm * std::sin(clock_ * 2 * Math::kPi * 0.8f) * 6 : 0.0f;
     bodyTurn.z += calmSway;
     pose(body, body_, bodyTurn, {0, bob + crouch, 0});
 

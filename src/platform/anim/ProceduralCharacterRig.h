@@ -67,7 +67,17 @@ private:
     static void capture(Ref<GameObject>& part, Rest& rest);
     static void pose(Ref<GameObject>& part, Rest& rest, const Vector3& euler, const Vector3& offset = Vector3(0));
 
+    // What the animator's current state means to the rig, worked out when the state
+    // changes rather than by comparing its name every frame.
+    struct StateKinds {
+        bool gesture = false, run = false, angry = false, calm = false, caught = false;
+    };
+    void readState(const Animator& a);
+
     Rest body_, head_, leftArm_, rightArm_, leftLeg_, rightLeg_;
+    const Animator* stateOf_ = nullptr;
+    int stateIndex_ = -2;
+    StateKinds kinds_;
     Weights w_;
     float phase_ = 0;  // radians of the walk cycle
     float clock_ = 0;  // seconds, for idle and shaking

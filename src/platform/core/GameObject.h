@@ -45,7 +45,13 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer) {
+        if (layer_ == layer) return;
+        layer_ = layer;
+        ++layerChanges_;
+    }
+    // Counts layer changes of every object (queries that look at a few layers only check it).
+    static uint64_t layerChanges() { return layerChanges_; }
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(const std::string& t) const { return tag_ == t; }
@@ -114,6 +120,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     int layer_ = 0;
+    static inline uint64_t layerChanges_ = 0;
     std::string tag_;
     int sceneHandle_ = 0;
     bool activeSelf_ = true;

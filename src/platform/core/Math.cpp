@@ -10,8 +10,26 @@ Quaternion angleAxis(float degrees, const Vector3& axis) {
 }
 
 Quaternion euler(const Vector3& d) {
-    // Rotate about z first, then x, then y (so yaw is applied last).
-    return angleAxis(d.y, {0, 1, 0}) * angleAxis(d.x, {1, 0, 0}) * angleAxis(d.z, {0, 0, 1});
+    // Rotate about z first, then x, then y (so yaw is applied last). Most turns are about
+    // one axis (a swinging leg, a yaw): a zero angle's factor is the identity, and leaving
+    // it out gives the same numbers without its sine, cosine and product. The factors are
+    // built as angleAxis builds them (its axis here is already of unit length).
+    const auto turn = [](float degrees, int axis) {
+        const float a = degrees * kDeg2Rad;
+        const float s = std::sin(a * 0.5f);
+        return Quaternion(std::cos(a * 0.5f), axis == 0 ? s : 0.0f, axis == 1 ? s : 0.0f, axis == 2 ? s : 0.0f);
+    };
+    Quaternion q(1, 0, 0, 0);
+    bool any = false;
+    const auto then = [&](float degrees, int axis) {
+        if (degrees == 0) return;
+        q = any ? q * turn(degrees, axis) : turn(degrees, axis);
+        any = true;
+    };
+    then(d.y, 1);
+    then(d.x, 0);
+    then(d.z, 2);
+    return q;
 }
 
 static float wrap360(float a) {

@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <typeindex>
 #include <unordered_map>
@@ -84,6 +85,11 @@ Scene* GameObject::scene() const { return world_.scenes().GetSceneByHandle(scene
 
 World* World::current() { return currentSlot(); }
 
+size_t World::nextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
 World::World() {
     sequences_ = std::make_unique<SequenceScheduler>(time_);
     scenes_ = std::make_unique<SceneManager>(*this);
@@ -103,7 +109,13 @@ World::~World() {
     graveObjects_.clear();
     objects_.clear();
     scenes_.reset();
-    services_.clear();
+    // In table order, as a clear would go; each leaves the lookups before it is destroyed.
+    while (!services_.empty()) {
+        auto it = services_.begin();
+        serviceBySlot_[it->second.slot] = nullptr;
+        auto doomed = std::move(it->second.owner);
+        services_.erase(it);
+    }
     if (currentSlot() == this) currentSlot() = previous_;
 }
 

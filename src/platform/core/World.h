@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -108,15 +109,28 @@ public:
     Event<> onApplicationQuit;
 
     // --- services (one per type) ---
+    // Looked up many times a frame: each type has a slot number of its own (the same
+    // in every world), and the world keeps a pointer per slot beside the owning table.
     template <class T> T* service() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = serviceSlot<std::remove_cv_t<T>>();
+        return slot < serviceBySlot_.size() ? static_cast<T*>(serviceBySlot_[slot]) : nullptr;
     }
-    template <class T> void removeService() { services_.erase(std::type_index(typeid(T))); }
+    template <class T> void removeService() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it == services_.end()) return;
+        serviceBySlot_[it->second.slot] = nullptr;
+        auto doomed = std::move(it->second.owner);  // gone from the lookups before it is destroyed
+        services_.erase(it);
+    }
     // `s` must not be null (removeService takes a service away).
     template <class T> T& setService(std::shared_ptr<T> s) {
         T& ref = *s;
-        services_[std::type_index(typeid(T))] = std::shared_ptr<void>(s, s.get());
+        const size_t slot = serviceSlot<std::remove_cv_t<T>>();
+        if (slot >= serviceBySlot_.size()) serviceBySlot_.resize(slot + 1, nullptr);
+        auto& entry = services_[std::type_index(typeid(T))];
+        auto previous = std::move(entry.owner);  // a replaced service goes once the new one is in place
+        entry = {std::shared_ptr<void>(s, s.get()), slot};
+        serviceBySlot_[slot] = s.get();
         return ref;
     }
 
@@ -143,7 +157,17 @@ private:
 
     TimeState time_;
     std::unique_ptr<SequenceScheduler> sequences_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    struct ServiceEntry {
+        std::shared_ptr<void> owner;
+        size_t slot = 0;
+    };
+    static size_t nextServiceSlot();
+    template <class T> static size_t serviceSlot() {
+        static const size_t slot = nextServiceSlot();
+        return slot;
+    }
+    std::unordered_map<std::type_index, ServiceEntry> services_;
+    std::vector<void*> serviceBySlot_;
     std::unique_ptr<SceneManager> scenes_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

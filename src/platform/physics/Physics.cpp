@@ -26,7 +26,8 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 
 bool Physics::FloorBelow(const Vector3& from, LayerMask walkable, RaycastHit* hit) {
     RaycastHit h;
-    bool found = Raycast(from, Vector3(0, -1, 0), h, 1e30f, walkable, false);
+    auto* p = current();
+    bool found = p && p->FloorBelow(from, h, walkable);
     if (hit) *hit = h;
     return found;
 }

@@ -129,6 +129,31 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
     std::map<Key, Pair> pairs;
     uint64_t nextId = 0;
     uint64_t syncedFrame = ~0ull;
+    // The step's pass over the colliders goes over the list as it stood when the step
+    // began, kept in a buffer of its own. Only trigger events can free colliders during
+    // the pass, so handles to what is left are made when the first event is about to go out.
+    // The colliders on the layers of one mask, for the floor query: rebuilt when the
+    // registrations or a collider's layer change. A layer change anywhere (seen by the
+    // count of them) sends the query through the full sync, which notes the count.
+    std::vector<Collider*> maskList;
+    LayerMask maskListMask = 0;
+    uint64_t collidersEpoch = 0, maskListEpoch = ~0ull;
+    uint64_t layerChangesSynced = ~0ull;
+    std::vector<FootprintShape> shapeScratch;
+    int syncDepth = 0;
+    std::vector<Collider*> stepList;
+    std::vector<Ref<Collider>> stepRefs;
+    size_t stepNext = 0;  // the first entry not yet synced
+    bool stepping = false;
+    bool stepGuarded = false;
+
+    void guardStepList() {
+        if (!stepping || stepGuarded) return;
+        stepGuarded = true;
+        stepRefs.clear();
+        stepRefs.reserve(stepList.size() - stepNext);
+        for (size_t i = stepNext; i < stepList.size(); ++i) stepRefs.emplace_back(stepList[i]);
+    }
 
     static Key keyOf(const Collider& a, const Collider& b) {
         return a.id_ < b.id_ ? Key{a.id_, b.id_} : Key{b.id_, a.id_};
@@ -222,7 +247,17 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
         if (!force && c.synced_ && !c.fixtures_.empty() && c.syncedPose_ == c.transform().changeCount() &&
             layer == c.builtLayer_ && trigger == c.builtTrigger_ && host == c.syncedHost_ && c.syncedKey_ == c.shapeKey())
             return;
-        std::vector<FootprintShape> shapes;
+        // A moving collider's outline is worked out every step: into a kept buffer, unless
+        // this sync runs inside another one's trigger handler (which still reads its own).
+        std::vector<FootprintShape> nested;
+        const bool outer = syncDepth == 0;
+        std::vector<FootprintShape>& shapes = outer ? shapeScratch : nested;
+        struct Depth {
+            int& d;
+            explicit Depth(int& x) : d(x) { ++d; }
+            ~Depth() { --d; }
+        } depth(syncDepth);
+        shapes.clear();
         float yMin = 0, yMax = 0;
         c.ComputeFootprint(shapes, yMin, yMax);
         c.yMin_ = yMin;
@@ -241,6 +276,7 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
                 for (auto& p : s.points) p = toLocal(p, hostPose);
             }
         }
+        if (layer != c.builtLayer_) ++collidersEpoch;
         if (force || c.fixtures_.empty() || !sameShapes(shapes, c.builtLocal_)) {
             c.builtLayer_ = layer;
             rebuild(c, shapes, hostPose);
@@ -261,6 +297,20 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
         c.syncedHost_ = host;
     }
 
+    // The body's transform as the physics reads it. A read of the rotation settles the
+    // transform, so the change count taken after it moves with the next change here or above.
+    static void readPose(Rigidbody& rb, Vector3& pos, float& yaw) {
+        const Transform& t = rb.transform();
+        if (!rb.poseRead_ || rb.poseCount_ != t.changeCount()) {
+            rb.posePosition_ = t.position();
+            rb.poseYaw_ = FloorPlane::Yaw(t.rotation());
+            rb.poseCount_ = t.changeCount();
+            rb.poseRead_ = true;
+        }
+        pos = rb.posePosition_;
+        yaw = rb.poseYaw_;
+    }
+
     void syncBody(Rigidbody& rb, float dt) {
         b2Body* body = rb.body_;
         const b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
@@ -271,9 +321,9 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
         body->SetFixedRotation(rb.freezeRotation);
         body->SetLinearDamping(std::max(rb.drag, 0.0f));
         if (type == b2_dynamicBody && rb.builtMass_ != rb.mass) updateMass(rb);
-        const Transform& t = rb.transform();
-        Vector3 pos = t.position();
-        float yaw = FloorPlane::Yaw(t.rotation());
+        Vector3 pos;
+        float yaw;
+        readPose(rb, pos, yaw);
         const bool moved = glm::length(pos - rb.lastWritten_) > kPoseEpsilon || std::abs(yaw - rb.lastYaw_) > kPoseEpsilon;
         b2Vec2 target(pos.x, pos.z);
         bool drive = moved;
@@ -313,13 +363,18 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
         pos.x = p.x;
         pos.z = p.y;  // y stays where the game put it
         t.setPosition(pos);
-        rb.lastWritten_ = t.position();
+        Vector3 now;
+        float yawNow;
+        readPose(rb, now, yawNow);
+        rb.lastWritten_ = now;
         if (!rb.freezeRotation && body->GetType() == b2_dynamicBody) {
             float yaw = -body->GetAngle();
-            if (std::abs(yaw - FloorPlane::Yaw(t.rotation())) > kPoseEpsilon)
+            if (std::abs(yaw - yawNow) > kPoseEpsilon) {
                 t.setRotation(Math::angleAxis(yaw * Math::kRad2Deg, Vector3(0, 1, 0)));
+                readPose(rb, now, yawNow);
+            }
         }
-        rb.lastYaw_ = FloorPlane::Yaw(t.rotation());
+        rb.lastYaw_ = yawNow;
         if (rb.driven_ || rb.hasMoveTarget_) {
             rb.hasMoveTarget_ = false;
             rb.driven_ = false;
@@ -366,18 +421,33 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
                 ++it;
             }
         }
+        if (!closing.empty()) guardStepList();
         for (auto& p : closing) dispatch(p, false);
     }
 
-    std::map<Key, Pair> findOverlaps() {
-        std::map<Key, Pair> found;
-        struct Query : b2QueryCallback {
-            std::vector<b2Fixture*> hits;
-            bool ReportFixture(b2Fixture* f) override {
-                hits.push_back(f);
-                return true;
-            }
-        } q;
+    // Every overlap of a trigger volume this step, by key, without handles: no handler runs
+    // while they are gathered. Kept between steps so a steady store allocates nothing.
+    struct Overlap {
+        Key key;
+        Collider* a;  // created first
+        Collider* b;
+        bool operator<(const Overlap& o) const { return key < o.key; }
+    };
+    struct FixtureQuery : b2QueryCallback {
+        std::vector<b2Fixture*> hits;
+        bool ReportFixture(b2Fixture* f) override {
+            hits.push_back(f);
+            return true;
+        }
+    };
+    std::vector<Overlap> overlaps;
+    FixtureQuery overlapQuery;
+    std::vector<Key> exitKeys;
+    std::vector<std::pair<Key, Pair>> enterPairs;
+
+    void findOverlaps() {
+        overlaps.clear();
+        auto& q = overlapQuery;
         for (Collider* t : colliders) {
             if (!t->isTriggerVolume() || !t->builtTrigger_) continue;
             for (b2Fixture* f : t->fixtures_) {
@@ -392,37 +462,43 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
                     if (ht && ht == ho) continue;    // parts of one body
                     if (!owner.LayersCollide(t->builtLayer_, o->builtLayer_)) continue;
                     if (t->yMin_ > o->yMax_ || o->yMin_ > t->yMax_) continue;
-                    Key key = keyOf(*t, *o);
-                    if (found.count(key)) continue;
                     if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
                                        g->GetBody()->GetTransform()))
                         continue;
-                    Pair p = t->id_ < o->id_ ? Pair{Ref<Collider>(t), Ref<Collider>(o)} : Pair{Ref<Collider>(o), Ref<Collider>(t)};
-                    found.emplace(key, std::move(p));
+                    overlaps.push_back(t->id_ < o->id_ ? Overlap{keyOf(*t, *o), t, o} : Overlap{keyOf(*t, *o), o, t});
                 }
             }
         }
-        return found;
+        std::sort(overlaps.begin(), overlaps.end());
+        overlaps.erase(std::unique(overlaps.begin(), overlaps.end(), [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
+                       overlaps.end());
     }
 
     void updateTriggers() {
-        auto now = findOverlaps();
-        std::vector<Key> exits, enters;
-        for (auto& [k, p] : pairs)
-            if (!now.count(k)) exits.push_back(k);
-        for (auto& [k, p] : now)
-            if (!pairs.count(k)) enters.push_back(k);
+        findOverlaps();
+        // Both sides are in key order: one walk finds what closed and what opened.
+        exitKeys.clear();
+        enterPairs.clear();
+        auto now = overlaps.begin();
+        for (auto& [k, p] : pairs) {
+            while (now != overlaps.end() && now->key < k) {
+                enterPairs.emplace_back(now->key, Pair{Ref<Collider>(now->a), Ref<Collider>(now->b)});
+                ++now;
+            }
+            if (now != overlaps.end() && now->key == k) ++now;
+            else exitKeys.push_back(k);
+        }
+        for (; now != overlaps.end(); ++now) enterPairs.emplace_back(now->key, Pair{Ref<Collider>(now->a), Ref<Collider>(now->b)});
         // The pair table always matches what was told, so a handler that disables
         // or destroys a collider closes exactly the pairs that were opened.
-        for (auto& k : exits) {
+        for (auto& k : exitKeys) {
             auto it = pairs.find(k);
             if (it == pairs.end()) continue;
             Pair p = it->second;
             pairs.erase(it);
             dispatch(p, false);
         }
-        for (auto& k : enters) {
-            Pair p = now[k];
+        for (auto& [k, p] : enterPairs) {
             Collider* a = p.a.get();
             Collider* b = p.b.get();
             if (!a || !b || !a->registered_ || !b->registered_ || pairs.count(k)) continue;
@@ -462,22 +538,32 @@ PhysicsWorld& PhysicsWorld::Of(World& world) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    impl_->layerChangesSynced = GameObject::layerChanges();
     for (Rigidbody* rb : impl_->bodies) impl_->syncBody(*rb, 0);
-    auto list = impl_->colliders;
-    for (Collider* c : list)
+    // Without events nothing runs that could change the list.
+    for (Collider* c : impl_->colliders)
         if (c->registered_) impl_->syncCollider(*c, false);
     impl_->syncedFrame = world_.time().frameCount;
 }
 
 void PhysicsWorld::Step(float dt) {
     if (dt <= 0) return;
+    impl_->layerChangesSynced = GameObject::layerChanges();
     for (Rigidbody* rb : impl_->bodies) impl_->syncBody(*rb, dt);
     {
-        auto list = impl_->colliders;  // a switch to trigger may run handlers
-        for (size_t i = 0; i < list.size(); ++i) {
-            Ref<Collider> r(list[i]);
-            if (r && r->registered_) impl_->syncCollider(*r, true);
+        // A switch to trigger may run handlers, which may add, remove or destroy colliders.
+        Impl& m = *impl_;
+        m.stepList.assign(m.colliders.begin(), m.colliders.end());
+        m.stepping = true;
+        m.stepGuarded = false;
+        const size_t n = m.stepList.size();
+        for (size_t i = 0; i < n; ++i) {
+            Collider* c = m.stepGuarded ? m.stepRefs[i - (n - m.stepRefs.size())].get() : m.stepList[i];
+            m.stepNext = i + 1;
+            if (c && c->registered_) m.syncCollider(*c, true);
         }
+        m.stepping = false;
+        m.stepRefs.clear();
     }
     impl_->world.Step(dt, 8, 3);
     for (Rigidbody* rb : impl_->bodies) impl_->writeBack(*rb);
@@ -517,6 +603,7 @@ void PhysicsWorld::Register(Collider& c) {
     c.physics_ = this;
     c.registered_ = true;
     c.id_ = ++impl_->nextId;
+    ++impl_->collidersEpoch;
     c.host_.reset(impl_->findHost(c, nullptr));
     c.builtTrigger_ = c.isTriggerVolume();
     c.builtLayer_ = c.gameObject().layer();
@@ -527,6 +614,7 @@ void PhysicsWorld::Register(Collider& c) {
 void PhysicsWorld::Unregister(Collider& c) {
     if (!c.registered_) return;
     c.registered_ = false;
+    ++impl_->collidersEpoch;
     std::erase(impl_->colliders, &c);
     impl_->destroyFixtures(c);
     impl_->destroyOwnBody(c);
@@ -587,6 +675,34 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            LayerMask mask, bool includeTriggers) {
     if (impl_->syncedFrame != world_.time().frameCount) SyncTransforms();
+    return rayAgainst(origin, direction, hit, maxDistance, mask, includeTriggers);
+}
+
+bool PhysicsWorld::FloorBelow(const Vector3& origin, RaycastHit& hit, LayerMask mask) {
+    Impl& m = *impl_;
+    if (m.syncedFrame != world_.time().frameCount) {
+        if (m.layerChangesSynced != GameObject::layerChanges()) {
+            SyncTransforms();
+        } else {
+            // Only what the ray can hit: every body (colliders ride on them) and the colliders
+            // on the mask's layers. Nothing else is looked at, and the next full query still syncs.
+            if (m.maskListMask != mask || m.maskListEpoch != m.collidersEpoch) {
+                m.maskList.clear();
+                for (Collider* c : m.colliders)
+                    if (MaskHasLayer(mask, c->builtLayer_)) m.maskList.push_back(c);
+                m.maskListMask = mask;
+                m.maskListEpoch = m.collidersEpoch;
+            }
+            for (Rigidbody* rb : m.bodies) m.syncBody(*rb, 0);
+            for (Collider* c : m.maskList)
+                if (c->registered_) m.syncCollider(*c, false);
+        }
+    }
+    return rayAgainst(origin, Vector3(0, -1, 0), hit, 1e30f, mask, false);
+}
+
+bool PhysicsWorld::rayAgainst(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                              LayerMask mask, bool includeTriggers) {
     hit = RaycastHit{};
     float len = glm::length(direction);
     if (!(len > 1e-8f) || !(maxDistance >= 0)) return false;

@@ -50,6 +50,10 @@ public:
     // from above a floor hits the floor's top.
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance = 1e30f, LayerMask mask = kAllLayers, bool includeTriggers = true);
+    // Straight down from `origin` against the non-trigger colliders of `mask` (the floor
+    // clamp): as Raycast, but it brings up to date only the bodies and the colliders on
+    // those layers, not the whole world, unless some object changed its layer since.
+    bool FloorBelow(const Vector3& origin, RaycastHit& hit, LayerMask mask);
     // Colliders in creation order.
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask = kAllLayers,
                                          bool includeTriggers = true);
@@ -69,6 +73,8 @@ public:
 
 private:
     struct Impl;
+    bool rayAgainst(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                    bool includeTriggers);
     World& world_;
     std::unique_ptr<Impl> impl_;
     HookId hook_ = 0;

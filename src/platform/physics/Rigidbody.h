@@ -45,6 +45,12 @@ private:
     Vector3 moveTarget_{0, 0, 0};
     float builtMass_ = -1;
     bool driven_ = false;  // this step's velocity came from following the transform
+    // The transform's position and yaw as last read, and its change count just after the
+    // read: while the count stands, they are what a fresh read would give.
+    bool poseRead_ = false;
+    uint32_t poseCount_ = 0;
+    Vector3 posePosition_{0, 0, 0};
+    float poseYaw_ = 0;
 };
 
 } // namespace Engine

@@ -339,7 +339,7 @@ void UiSystem::release(PointerRecord& r, GameObject* hit, bool canceled) {
 void UiSystem::ProcessInput() {
     auto* in = world_.service<InputState>();
     if (!in) return;
-    runLayout(false, nullptr);
+    // Hit tests lay the canvases out first (once this frame); a frame without pointers needs none.
     for (const PointerState& p : in->pointers()) {
         PointerRecord& r = pointers_[p.id];
         auto& d = r.data;
@@ -388,10 +388,9 @@ void UiSystem::drawLabels(DrawList2D& list) {
 }
 
 void UiSystem::BuildDrawLists(std::vector<DrawList2D>& out) {
-    if (!buildDrawLists) {
-        runLayout(false, nullptr);
-        return;
-    }
+    // Without drawing (headless) nothing reads a layout at the frame's end: the next hit test
+    // lays out what it needs, and code that reads a rectangle asks for a rebuild.
+    if (!buildDrawLists) return;
     if (!labels_.empty() && projector_) {
         out.emplace_back();
         drawLabels(out.back());

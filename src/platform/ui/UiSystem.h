@@ -62,7 +62,7 @@ public:
 
     // --- drawing ---
     void BuildDrawLists(std::vector<DrawList2D>& out);
-    // Headless runs lay the canvases out (hit tests need it) but draw nothing.
+    // Headless runs draw nothing and lay the canvases out only for hit tests (and rebuilds).
     bool buildDrawLists = true;
     size_t lastVertexCount() const { return lastVertices_; }
 

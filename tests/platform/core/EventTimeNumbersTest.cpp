@@ -5,6 +5,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
@@ -122,4 +123,25 @@ TEST(Log, CapturingSinkSeesEveryLevel) {
     EXPECT_TRUE(cap.sink().contains("loud 2", LogLevel::Error));
     EXPECT_FALSE(cap.sink().contains("quiet 1", LogLevel::Warning));
     EXPECT_EQ(cap.sink().count(LogLevel::Error), 1);
+}
+
+// Euler angles turn about z, then x, then y: the same numbers as the three turns
+// composed by hand, whichever of them are zero.
+TEST(Math, EulerIsTheThreeAxisTurnsComposed) {
+    const Vector3 cases[] = {{0, 0, 0},     {30, 0, 0},    {0, -45, 0},   {0, 0, 12.5f}, {-80, 0, 6},
+                             {0, 90, -170}, {17, 33, 0},   {-12, 25, -3}, {170, -10, 65}, {1e-3f, 0, 359.9f}};
+    for (const Vector3& d : cases) {
+        const Quaternion want = glm::angleAxis(d.y * Math::kDeg2Rad, Vector3(0, 1, 0)) *
+                                glm::angleAxis(d.x * Math::kDeg2Rad, Vector3(1, 0, 0)) *
+                                glm::angleAxis(d.z * Math::kDeg2Rad, Vector3(0, 0, 1));
+        const Quaternion got = Math::euler(d);
+        EXPECT_EQ(got.w, want.w) << d.x << " " << d.y << " " << d.z;
+        EXPECT_EQ(got.x, want.x) << d.x << " " << d.y << " " << d.z;
+        EXPECT_EQ(got.y, want.y) << d.x << " " << d.y << " " << d.z;
+        EXPECT_EQ(got.z, want.z) << d.x << " " << d.y << " " << d.z;
+        // And it reads back as the same turn.
+        const Vector3 back = Math::eulerAngles(got);
+        const Quaternion again = Math::euler(back);
+        EXPECT_NEAR(std::abs(glm::dot(again, got)), 1.0f, 1e-5f);
+    }
 }

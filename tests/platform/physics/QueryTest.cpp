@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,75 @@ TEST_F(QueryTest, ARestingColliderStillFollowsEveryChange) {
     rack->setLayer(kFloorLayer);
     quiet();
     EXPECT_EQ(rackAt({2, 1, 3}), none);
+}
+
+// The floor query brings only the floor's layers up to date before it looks; after each
+// kind of change it must find what a ray cast after a full sync finds, over a row of points.
+TEST_F(QueryTest, FloorQueryFindsWhatAFullySyncedRayFinds) {
+    auto& physics = PhysicsWorld::Of(world);
+    auto* floor = world.Find("Floor");
+    auto* rack = world.Find("Rack");
+    auto* step = world.CreateGameObject("Step");
+    step->setLayer(kFloorLayer);
+    step->transform().setPosition({-2, 0, 0});
+    auto* stepFloor = step->AddComponent<Floor>();
+    stepFloor->size = {1, 0.4f, 1};
+    auto* cart = world.CreateGameObject("Cart");
+    cart->setLayer(kFloorLayer);
+    cart->transform().setPosition({0, 0, -4});
+    auto* body = cart->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    auto* deck = world.CreateGameObject("Deck", &cart->transform());
+    deck->setLayer(kFloorLayer);
+    deck->AddComponent<Floor>()->size = {1, 0.6f, 1};
+    world.Step(0.02f);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"the floor moves", [&] { floor->transform().setPosition({4, 0, 0}); }},
+        {"the floor grows", [&] { floor->GetComponent<Floor>()->size = {20, 0.1f, 20}; }},
+        {"the step goes up", [&] { step->transform().setPosition({-2, 0.5f, 0}); }},
+        {"the cart rolls", [&] { cart->transform().setPosition({1, 0, 0}); }},
+        {"the deck shifts on the cart", [&] { deck->transform().setLocalPosition({0.5f, 0, 0}); }},
+        {"the rack becomes floor", [&] { rack->setLayer(kFloorLayer); }},
+        {"the rack moves as floor", [&] { rack->transform().setPosition({-1, 0, 0}); }},
+        {"the step leaves the floor layer", [&] { step->setLayer(kRackLayer); }},
+        {"the step moves off the floor layer", [&] { step->transform().setPosition({0, 0, 0}); }},
+        {"the step is switched off", [&] { step->SetActive(false); }},
+        {"a new floor is laid", [&] {
+             auto* mat = world.CreateGameObject("Mat");
+             mat->setLayer(kFloorLayer);
+             mat->transform().setPosition({2, 0.2f, 0});
+             mat->AddComponent<Floor>()->size = {2, 0.1f, 2};
+         }},
+        {"the floor is switched off", [&] { floor->SetActive(false); }},
+    };
+    std::vector<Vector3> probes;
+    for (float x = -5; x <= 5; x += 0.5f) probes.push_back({x, 1, 0});
+    for (float z = -5; z <= 5; z += 0.5f) probes.push_back({1, 1, z});
+    const LayerMask mask = LayerBit(kFloorLayer);
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        world.Step(1e-4f);  // a new frame without a physics step: the queries sync themselves
+        std::vector<RaycastHit> quick(probes.size());
+        std::vector<bool> quickFound(probes.size());
+        for (size_t i = 0; i < probes.size(); ++i) quickFound[i] = physics.FloorBelow(probes[i], quick[i], mask);
+        physics.SyncTransforms();
+        for (size_t i = 0; i < probes.size(); ++i) {
+            RaycastHit full;
+            const bool found = physics.Raycast(probes[i], {0, -1, 0}, full, 1e30f, mask, false);
+            ASSERT_EQ(quickFound[i], found) << probes[i].x << " " << probes[i].z;
+            EXPECT_EQ(quick[i].collider, full.collider) << probes[i].x << " " << probes[i].z;
+            EXPECT_FLOAT_EQ(quick[i].distance, full.distance) << probes[i].x << " " << probes[i].z;
+        }
+    }
+    // The changes above did reach the ray: the new mat is found where it lies.
+    RaycastHit onMat;
+    ASSERT_TRUE(physics.FloorBelow({2.5f, 1, 0.8f}, onMat, mask));
+    EXPECT_EQ(onMat.collider->gameObject().name(), "Mat");
 }
 
 // --- bodies ----------------------------------------------------------------------------------
