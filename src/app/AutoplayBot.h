@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/BotVisitorTasks.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/input/ScriptedInput.h"
@@ -26,7 +27,7 @@ public:
     // What the bot is doing: round start, then the store loop in this order.
     enum class Task { StartRound, Storage, Racks, Desk, Collect, Heap, Wait };
 
-    explicit AutoplayBot(Engine::World& world);
+    explicit AutoplayBot(Engine::World& world, BotVisitorTasks::Options visitors = {});
     void Tick();
 
     Task task() const { return task_; }
@@ -51,9 +52,13 @@ private:
     void Drag(Engine::Vector2 dir, float strength);
     void Release();
     bool Plan(const Engine::Vector3& from);
+    // The special visitors' turn (a tap on an offer, a walk to a robber or the
+    // raging shopper); true when it used this frame.
+    bool VisitorStep(double now);
 
     Engine::World& world_;
     Engine::ScriptedInput input_;
+    BotVisitorTasks visitors_;
     Task task_ = Task::StartRound;
     Goal goal_;
     bool arrived_ = false;

@@ -11,6 +11,7 @@
 #include "app/Options.h"
 #include "app/RunReport.h"
 #include "app/RunStats.h"
+#include "app/VisitorStats.h"
 #include "frame/GameBoot.h"
 #include "platform/core/Content.h"
 #include "platform/core/DataFolder.h"
@@ -84,6 +85,7 @@ int runHeadless(const App::Options& o) {
     std::optional<App::AutoplayBot> bot;
     if (o.autoplay) bot.emplace(world);
     App::RunStats stats;
+    App::VisitorStats visitorStats;
     auto wallStart = std::chrono::steady_clock::now();
     uint64_t frames = 0;
     while (world.time().unscaledTime + 1e-9 < limit && !world.quitRequested()) {
@@ -92,6 +94,7 @@ int runHeadless(const App::Options& o) {
         world.Step(dt);
         report.AddFrame(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         stats.Observe(world);
+        visitorStats.Observe(world);
         ++frames;
     }
     report.Set("shoppers_served", static_cast<double>(stats.shoppersServed()));
@@ -101,6 +104,11 @@ int runHeadless(const App::Options& o) {
     report.Set("money_earned", static_cast<double>(stats.moneyEarned()));
     report.Set("money_balance", static_cast<double>(stats.moneyBalance()));
     report.Set("builds_completed", stats.buildsCompleted());
+    report.Set("karens_calmed", static_cast<double>(visitorStats.karensCalmed()));
+    report.Set("robbers_caught", static_cast<double>(visitorStats.robbersCaught()));
+    report.Set("robbers_escaped", static_cast<double>(visitorStats.robbersEscaped()));
+    report.Set("vips_served", static_cast<double>(visitorStats.vipsServed()));
+    report.Set("tips_collected", static_cast<double>(visitorStats.tipsCollected()));
     world.Quit();
     Engine::PreferenceStore::Get().Save();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

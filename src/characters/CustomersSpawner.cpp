@@ -48,8 +48,7 @@ Engine::Sequence CustomersSpawner::WaitForRound() {
 }
 
 int CustomersSpawner::DrawSeconds(const IntRange& range) {
-    if (range.max <= range.min) return std::max(0, range.min);  // an empty range (bad content)
-    return std::max(0, Engine::Random::Range(range.min, range.max));
+    return std::max(0, range.Draw());
 }
 
 Engine::Sequence CustomersSpawner::SpawnRobbers() {
