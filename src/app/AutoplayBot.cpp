@@ -103,7 +103,14 @@ bool AutoplayBot::VisitorStep(double now) {
     auto* state = GameState::Instance();
     if (!pc || !state || state->State() != RoundState::InProgress) return false;
     auto goal = visitors_.Goal(pc->transform().position());
-    if (!goal) return false;
+    if (!goal) {
+        if (chasingVisitor_) {
+            chasingVisitor_ = false;
+            PickTask(now);
+        }
+        return false;
+    }
+    chasingVisitor_ = true;
     if (task_ != Task::Wait || flatDistance(*goal, goal_.point) > 0.75f) {
         goal_ = Goal{};
         goal_.point = *goal;

@@ -59,6 +59,7 @@ private:
     Engine::World& world_;
     Engine::ScriptedInput input_;
     BotVisitorTasks visitors_;
+    bool chasingVisitor_ = false;  // the goal is a visitor's: back to the store loop once it is gone
     Task task_ = Task::StartRound;
     Goal goal_;
     bool arrived_ = false;
