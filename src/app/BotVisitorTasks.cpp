@@ -5,6 +5,7 @@
 #include "characters/Cashbox.h"
 #include "characters/Karen.h"
 #include "characters/Robber.h"
+#include "frame/GameSettings.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/ui/RectTransform.h"
@@ -37,6 +38,14 @@ std::optional<Engine::Vector3> BotVisitorTasks::Goal(const Engine::Vector3& me) 
     auto* desk = Brindlex::Gameplay::Cashbox::Instance();
     if (karen && desk && karen->IsMakingAScene()) {
         const Engine::Vector3 k = karen->transform().position();
+        // Once a cashier works the player reaches the desk through the cashier's
+        // volume: stand in it when she is within calming reach of it.
+        auto* settings = Brindlex::Settings::GameSettings::Instance();
+        const float reach = 2.0f * (settings ? settings->InteractionRadius() : 1.6f);
+        if (auto* c = desk->colliderWithCashier.get(); c && c->enabled()) {
+            const Engine::Vector3 at = c->transform().position();
+            if (glm::length(at - k) < reach - 0.3f) return at;
+        }
         Engine::Vector3 towardDesk = desk->transform().position() - k;
         towardDesk.y = 0;
         const float len = glm::length(towardDesk);

@@ -8,6 +8,7 @@
 #include "characters/OverworldVisitors.h"
 #include "characters/VIP_OverworldWanderer.h"
 #include "frame/GameSettings.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/VIPWandererPopup.h"
 
@@ -67,6 +68,20 @@ TEST(BotVisitorTasks, ChasesARobberUntilHeRunsAndStandsBesideARagingShopperAtThe
     EXPECT_LE(glm::length(*goal - k->transform().position()), App::BotVisitorTasks::kCalmStandOff + 1e-3f);
     EXPECT_LT(glm::length(*goal - k->transform().position()), reach);
     EXPECT_LT(glm::length(*goal - s.w.desk->transform().position()), glm::length(k->transform().position() - s.w.desk->transform().position()) + 1e-3f);
+    // With a cashier the desk is reached through the cashier's volume: the bot stands
+    // there when she is within calming reach of it, and beside her when she is not.
+    GameObject* reachObj = s.w.world->CreateGameObject("Cashier Reach", &s.w.desk->transform());
+    auto* reachBox = reachObj->AddComponent<Engine::BoxCollider>();
+    reachBox->isTrigger = true;
+    s.w.desk->colliderWithCashier.reset(reachBox);
+    reachObj->transform().setPosition(k->transform().position() + Vector3(1.5f, 0, 0));
+    goal = bot.Goal(s.player->transform().position());
+    ASSERT_TRUE(goal);
+    EXPECT_NEAR(glm::length(*goal - reachObj->transform().position()), 0.0f, 1e-4f);
+    reachObj->transform().setPosition(k->transform().position() + Vector3(8, 0, 0));
+    goal = bot.Goal(s.player->transform().position());
+    ASSERT_TRUE(goal);
+    EXPECT_LE(glm::length(*goal - k->transform().position()), App::BotVisitorTasks::kCalmStandOff + 1e-3f);
     stats.Observe(*s.w.world);
     k->CalmDown();
     stats.Observe(*s.w.world);
