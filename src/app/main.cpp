@@ -83,7 +83,7 @@ int runHeadless(const App::Options& o) {
     const double limit = o.seconds.value_or(10.0);
     App::RunReport report;
     std::optional<App::AutoplayBot> bot;
-    if (o.autoplay) bot.emplace(world);
+    if (o.autoplay) bot.emplace(world, App::BotVisitorTasks::Options{o.botTakesVipOffer});
     App::RunStats stats;
     App::VisitorStats visitorStats;
     auto wallStart = std::chrono::steady_clock::now();
@@ -149,7 +149,7 @@ int runWindow(const App::Options& o) {
     if (!loadStartScene(world, o)) return 2;
     showAdAtStart(world, o);
     std::optional<App::AutoplayBot> bot;
-    if (o.autoplay) bot.emplace(world);
+    if (o.autoplay) bot.emplace(world, App::BotVisitorTasks::Options{o.botTakesVipOffer});
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
