@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "player/PlayerCharacter.h"
 
 namespace Brindlex::UI {
@@ -82,18 +83,35 @@ Pointer* Pointer::Create(Engine::World& world, const Engine::Prefab& prefab, Eng
     Engine::GameObject* g = nullptr;
     if (prefab) g = world.Instantiate(*prefab.get(), root);
     if (!g) {
-        // No authored arrow: a small red square does the job.
+        // No authored arrow: a red disc with a tip that turns towards the target
+        // and a "!" kept upright inside it.
         g = world.CreateGameObject("Pointer", root);
-        auto* rect = g->AddComponent<Engine::RectTransform>();
-        rect->sizeDelta = {56, 56};
+        g->AddComponent<Engine::RectTransform>()->sizeDelta = {72, 72};
         Engine::GameObject* arrow = world.CreateGameObject("Arrow", &g->transform());
-        auto* arrowRect = arrow->AddComponent<Engine::RectTransform>();
-        arrowRect->StretchToParent();
-        auto* image = arrow->AddComponent<Engine::Image>();
-        image->color = {0.9f, 0.15f, 0.15f, 0.95f};
-        image->raycastTarget = false;
+        arrow->AddComponent<Engine::RectTransform>()->StretchToParent();
+        Engine::GameObject* tip = world.CreateGameObject("Tip", &arrow->transform());
+        auto* tipRect = tip->AddComponent<Engine::RectTransform>();
+        tipRect->sizeDelta = {34, 34};
+        tipRect->anchoredPosition = {0, 36};
+        tip->transform().setLocalEulerAngles({0, 0, 45});
+        auto* tipImage = tip->AddComponent<Engine::Image>();
+        tipImage->color = {0.9f, 0.15f, 0.15f, 0.95f};
+        tipImage->raycastTarget = false;
+        auto* disc = arrow->AddComponent<Engine::Image>();
+        disc->sprite = "textures/ui/circle.png";
+        disc->color = {0.9f, 0.15f, 0.15f, 0.95f};
+        disc->raycastTarget = false;
+        Engine::GameObject* mark = world.CreateGameObject("Mark", &arrow->transform());
+        mark->AddComponent<Engine::RectTransform>()->StretchToParent();
+        auto* text = mark->AddComponent<Engine::Text>();
+        text->text = "!";
+        text->fontSize = 46;
+        text->alignment = Engine::TextAnchor::MiddleCenter;
+        text->color = {1, 1, 1, 1};
+        text->raycastTarget = false;
         auto* p = g->AddComponent<Pointer>();
         p->pointerImage.reset(arrow);
+        p->ignoreRotateTransform.reset(mark);
         p->Show(false);
     }
     auto* pointer = g->GetComponent<Pointer>();

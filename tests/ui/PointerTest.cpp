@@ -1,7 +1,15 @@
 // Where the screen-edge pointer sits and how it turns, for targets around the screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ui/Pointer.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "../support/TestEnvironment.h"
 
 namespace Brindlex::UI::pointer_test {
 
@@ -35,6 +43,44 @@ TEST(PointerPlacement, ArrowTurnsTowardsTheAimedPoint) {
     EXPECT_NEAR(Pointer::ArrowAngle({1, 0, -5}), -90.0f, 1e-4f);  // right: clockwise
     EXPECT_NEAR(Pointer::ArrowAngle({-1, 0, -5}), 90.0f, 1e-4f);
     EXPECT_NEAR(std::abs(Pointer::ArrowAngle({0, -1, -5})), 180.0f, 1e-4f);
+}
+
+} // namespace Brindlex::UI::pointer_test
+
+
+namespace Brindlex::UI::pointer_test {
+
+// A camera at the origin looking down +z, a HUD, and a pointer at a target.
+TEST(PointerOnScreen, ShowsAtTheEdgeForAnOffScreenTargetAndHidesForAVisibleOneOrNone) {
+    BoutiqueTest::TestEnvironment env;
+    Engine::Screen::SetSize(540, 960);
+    Engine::World world;
+    Engine::GameObject* cam = world.CreateGameObject("Camera");
+    cam->AddComponent<Engine::Camera>()->fieldOfView = 60;
+    Engine::GameObject* hud = world.CreateGameObject("HUD");
+    hud->AddComponent<Engine::Canvas>();
+    Engine::GameObject* target = world.CreateGameObject("Target");
+    target->transform().setPosition({0, 0, 10});  // straight ahead: on screen
+    Pointer* p = Pointer::Create(world, {}, *target);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->pointerImage);
+    world.Step(1.0f / 60.0f);
+    EXPECT_FALSE(p->IsShown());
+    EXPECT_FALSE(p->pointerImage->activeSelf());
+
+    target->transform().setPosition({40, 0, 10});  // far to one side
+    world.Step(1.0f / 60.0f);
+    ASSERT_TRUE(p->IsShown());
+    EXPECT_TRUE(p->pointerImage->activeSelf());
+    const Engine::Vector2 at = p->GetComponent<Engine::RectTransform>()->screenPosition();
+    const bool atSideEdge = std::abs(at.x - 540 * 0.05f) < 3 || std::abs(at.x - 540 * 0.95f) < 3;
+    EXPECT_TRUE(atSideEdge) << at.x;
+    EXPECT_NEAR(at.y, 480, 3);
+    EXPECT_NEAR(std::abs(p->Angle()), 90.0f, 1.0f);
+
+    p->SetTarget(nullptr);
+    world.Step(1.0f / 60.0f);
+    EXPECT_FALSE(p->IsShown());
 }
 
 } // namespace Brindlex::UI::pointer_test
