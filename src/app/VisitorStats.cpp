@@ -60,20 +60,16 @@ void VisitorStats::Observe(Engine::World& world) {
     }
     std::erase_if(vips_, [](const VipSeen& s) { return !s.vip; });
 
-    // VIP tips (the robber's pile is his, not a tip): one that stops being collectable
-    // without vanishing was picked up.
-    for (Tips* t : world.FindObjectsOfType<Tips>())
-        if (!t->isRobberDropable && std::none_of(tips_.begin(), tips_.end(), [t](const TipSeen& s) { return s.tip.raw() == t; }))
-            tips_.push_back({Engine::Ref<Tips>(t)});
-    for (auto& s : tips_) {
-        Tips* t = s.tip.get();
-        if (!t || s.counted) continue;
-        if (t->canCollect) s.wasOpen = true;
-        else if (s.wasOpen && !t->IsVanishing()) {
-            s.counted = true;
-            ++tipsCollected_;
-        }
+    // VIP tips (the robber's pile is his, not a tip): picked up, a tip goes at once;
+    // one whose time runs out shrinks away first.
+    for (Tips* t : world.FindObjectsOfType<Tips>()) {
+        if (t->isRobberDropable) continue;
+        auto it = std::find_if(tips_.begin(), tips_.end(), [t](const TipSeen& s) { return s.tip.raw() == t; });
+        if (it == tips_.end()) tips_.push_back({Engine::Ref<Tips>(t), t->IsVanishing()});
+        else it->vanishing = t->IsVanishing();
     }
+    for (auto& s : tips_)
+        if (!s.tip && !s.vanishing) ++tipsCollected_;
     std::erase_if(tips_, [](const TipSeen& s) { return !s.tip; });
 }
 

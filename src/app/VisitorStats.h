@@ -42,8 +42,7 @@ private:
     };
     struct TipSeen {
         Engine::Ref<Brindlex::Gameplay::Tips> tip;
-        bool wasOpen = false;
-        bool counted = false;
+        bool vanishing = false;
     };
     Engine::Ref<Brindlex::Gameplay::Karen> karen_;
     bool karenRaging_ = false;

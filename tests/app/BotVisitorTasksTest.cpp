@@ -5,6 +5,7 @@
 #include "../characters/ShopperFixture.h"
 #include "app/BotVisitorTasks.h"
 #include "app/VisitorStats.h"
+#include "money/PlayerMoney.h"
 #include "characters/OverworldVisitors.h"
 #include "characters/VIP_OverworldWanderer.h"
 #include "frame/GameSettings.h"
@@ -122,6 +123,34 @@ TEST(BotVisitorTasks, TapsTheOffersTakeOrDeclineButtonByItsSwitchOnceItHasGrownI
         EXPECT_NEAR(tap->x, rect->screenPosition().x, 1e-3f) << take;
         EXPECT_NEAR(tap->y, rect->screenPosition().y, 1e-3f) << take;
     }
+}
+
+TEST(VisitorStats, CountsTipsPickedUpNotThoseThatRanOutOrTheRobbersPile) {
+    ShopperWorld w;
+    GameObject* p = w.world->CreateGameObject("Player");
+    p->transform().setPosition({20, 0, 12});
+    p->AddComponent<PlayerMoney>();
+    auto* player = p->AddComponent<PlayerCharacter>();
+    Engine::Prefab tipTemplate = w.MakeTipsTemplate("VipTip");
+    auto drop = [&](Vector3 at, float life, bool robbers) {
+        Tips* t = w.SpawnFrom<Tips>(tipTemplate, at);
+        t->lifeTime = life;
+        t->isRobberDropable = robbers;
+        t->amount = 40;
+        return t;
+    };
+    App::VisitorStats stats;
+    Tips* picked = drop({0, 0, 0}, 0, false);
+    Tips* expiring = drop({3, 0, 0}, 1.0f, false);
+    Tips* pile = drop({6, 0, 0}, 0, true);
+    Engine::Ref<Tips> expiringRef(expiring);
+    ASSERT_TRUE(w.RunUntil([&] { stats.Observe(*w.world); return picked->HasLanded() && pile->HasLanded(); }, 5));
+    picked->CollectBy(*player);
+    pile->CollectBy(*player);
+    ASSERT_TRUE(w.RunUntil([&] { stats.Observe(*w.world); return !expiringRef; }, 5));
+    w.Step(2);
+    stats.Observe(*w.world);
+    EXPECT_EQ(stats.tipsCollected(), 1);
 }
 
 } // namespace Brindlex::Gameplay::shoppers_test::bot_visitors
