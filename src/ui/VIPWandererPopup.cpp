@@ -34,7 +34,7 @@ Engine::RectTransform* PopupRect(Engine::World& w, const std::string& name, Engi
 }
 
 Engine::Text* PopupText(Engine::World& w, const std::string& name, Engine::GameObject* parent, Engine::Vector2 anchor, const std::string& text, float size) {
-    auto* r = PopupRect(w, name, parent, anchor, {420, size * 1.6f});
+    auto* r = PopupRect(w, name, parent, anchor, {760, size * 1.6f});
     auto* t = r->gameObject().AddComponent<Engine::Text>();
     t->text = text;
     t->fontSize = size;
@@ -45,10 +45,10 @@ Engine::Text* PopupText(Engine::World& w, const std::string& name, Engine::GameO
 
 Engine::Button* PopupButton(Engine::World& w, const std::string& name, Engine::GameObject* parent, Engine::Vector2 anchor, const std::string& label,
                             Engine::Color color) {
-    auto* r = PopupRect(w, name, parent, anchor, {300, 84});
+    auto* r = PopupRect(w, name, parent, anchor, {560, 140});
     r->gameObject().AddComponent<Engine::Image>()->color = color;
     auto* b = r->gameObject().AddComponent<Engine::Button>();
-    auto* t = PopupText(w, "Label", &r->gameObject(), {0.5f, 0.5f}, label, 34);
+    auto* t = PopupText(w, "Label", &r->gameObject(), {0.5f, 0.5f}, label, 56);
     t->color = {1, 1, 1, 1};
     return b;
 }
@@ -65,20 +65,20 @@ VIPWandererPopup* VIPWandererPopup::Open(Engine::World& world) {
     Engine::GameObject* g = world.CreateGameObject("VIPWandererPopup", root ? &root->transform() : nullptr);
     g->AddComponent<Engine::RectTransform>()->StretchToParent();
     g->AddComponent<Engine::Image>()->color = {0, 0, 0, 0.55f};
-    auto* panel = PopupRect(world, "Panel", g, {0.5f, 0.5f}, {460, 520});
+    auto* panel = PopupRect(world, "Panel", g, {0.5f, 0.5f}, {840, 940});
     panel->gameObject().AddComponent<Engine::Image>()->color = {0.17f, 0.12f, 0.30f, 0.97f};
     Engine::GameObject* p = &panel->gameObject();
-    auto* title = PopupText(world, "Title", p, {0.5f, 0.88f}, "A VIP visitor!", 40);
+    auto* title = PopupText(world, "Title", p, {0.5f, 0.88f}, "A VIP visitor!", 72);
     title->color = {1.0f, 0.84f, 0.3f, 1};
-    PopupText(world, "Offer", p, {0.5f, 0.74f}, "Watch a video for a gift", 28)->color = {1, 1, 1, 1};
+    PopupText(world, "Offer", p, {0.5f, 0.74f}, "Watch a video for a gift", 46)->color = {1, 1, 1, 1};
     auto* popup = g->AddComponent<VIPWandererPopup>();
-    auto* money = PopupRect(world, "MoneyPanel", p, {0.5f, 0.58f}, {420, 60});
+    auto* money = PopupRect(world, "MoneyPanel", p, {0.5f, 0.58f}, {760, 110});
     popup->moneyPanel.reset(&money->gameObject());
-    popup->moneyText.reset(PopupText(world, "MoneyText", &money->gameObject(), {0.5f, 0.5f}, "", 44));
+    popup->moneyText.reset(PopupText(world, "MoneyText", &money->gameObject(), {0.5f, 0.5f}, "", 84));
     popup->moneyText->color = {0.55f, 1.0f, 0.55f, 1};
-    auto* gold = PopupRect(world, "GoldPanel", p, {0.5f, 0.46f}, {420, 60});
+    auto* gold = PopupRect(world, "GoldPanel", p, {0.5f, 0.46f}, {760, 100});
     popup->goldPanel.reset(&gold->gameObject());
-    popup->goldText.reset(PopupText(world, "GoldText", &gold->gameObject(), {0.5f, 0.5f}, "", 40));
+    popup->goldText.reset(PopupText(world, "GoldText", &gold->gameObject(), {0.5f, 0.5f}, "", 72));
     popup->goldText->color = {1.0f, 0.85f, 0.2f, 1};
     popup->takeRewardButton.reset(PopupButton(world, "TakeButton", p, {0.5f, 0.28f}, "Watch video", {0.18f, 0.65f, 0.25f, 1}));
     popup->cancelButton.reset(PopupButton(world, "CancelButton", p, {0.5f, 0.1f}, "No, thanks", {0.45f, 0.45f, 0.5f, 1}));
