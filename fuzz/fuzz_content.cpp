@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "characters/CustomersSpawnerSettings.h"
 #include "frame/GameSettings.h"
 #include "frame/GeneralSettings.h"
 #include "frame/LevelsSettings.h"
@@ -51,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)Engine::Resources::LoadRecord<Brindlex::Settings::GameSettings>("Settings/Fuzz");
     (void)Engine::Resources::LoadRecord<Brindlex::Settings::GeneralSettings>("Settings/Fuzz");
     (void)Engine::Resources::LoadRecord<Brindlex::Settings::LevelsSettings>("Settings/Fuzz");
+    Engine::Resources::SetOverride(Brindlex::Gameplay::CustomersSpawnerSettings::kPath, text);
+    (void)Brindlex::Gameplay::CustomersSpawnerSettings::Load();
     Engine::Resources::ClearOverrides();
     return 0;
 }

@@ -265,10 +265,54 @@ const char* AutoplayBot::TaskName(Task t) {
     return "?";
 }
 
-AutoplayBot::AutoplayBot(Engine::World& world) : world_(world), input_(Engine::InputState::Install(world)) {}
+AutoplayBot::AutoplayBot(Engine::World& world, BotVisitorTasks::Options visitors)
+    : world_(world), input_(Engine::InputState::Install(world)), visitors_(world, visitors) {}
+
+bool AutoplayBot::VisitorStep(double now) {
+    if (tapHeld_) {
+        // Outside a store (the map's offer) the store loop below does not run: let go here.
+        if (GameState::Instance() && PlayerCharacter::Instance()) return false;
+        input_.PointerUp(lastPointer_);
+        tapHeld_ = false;
+        return true;
+    }
+    if (auto tap = visitors_.Tap()) {
+        Release();
+        lastPointer_ = *tap;
+        input_.PointerDown(lastPointer_);
+        tapHeld_ = true;
+        ++taps_;
+        return true;
+    }
+    auto* pc = PlayerCharacter::Instance();
+    auto* state = GameState::Instance();
+    if (!pc || !state || state->State() != RoundState::InProgress) return false;
+    auto goal = visitors_.Goal(pc->transform().position());
+    if (!goal) {
+        if (chasingVisitor_) {
+            chasingVisitor_ = false;
+            PickTask(now);
+        }
+        return false;
+    }
+    chasingVisitor_ = true;
+    if (task_ != Task::Wait || flatDistance(*goal, goal_.point) > 0.75f) {
+        goal_ = Goal{};
+        goal_.point = *goal;
+        goal_.arriveRadius = 0.6f;
+        task_ = Task::Wait;
+        taskStarted_ = now;
+        arrived_ = false;
+        corners_.clear();
+    }
+    if (!arrived_) WalkTo(goal_.point, now);
+    else Release();
+    return true;
+}
 
 void AutoplayBot::Tick() {
     const double now = world_.time().unscaledTime;
+    if (VisitorStep(now)) return;
     auto* state = GameState::Instance();
     if (!state || !PlayerCharacter::Instance()) {
         // Not in a store (loading, the map): let go and look again next frame.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BotVisitorTasks.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/input/ScriptedInput.h"
@@ -55,7 +56,7 @@ public:
     // The cheapest useful offer `balance` covers (the first of equal prices); -1: none.
     static int Choose(const std::vector<Offer>& offers, int64_t balance);
 
-    explicit AutoplayBot(Engine::World& world);
+    explicit AutoplayBot(Engine::World& world, BotVisitorTasks::Options visitors = {});
     void Tick();
 
     Task task() const { return task_; }
@@ -93,9 +94,14 @@ private:
     void Tap(Engine::Vector2 at);
     bool CloseStrayMenu(double now);
     void GiveUp(const std::string& label, double now, double seconds);
+    // The special visitors' turn (a tap on an offer, a walk to a robber or the
+    // raging shopper); true when it used this frame.
+    bool VisitorStep(double now);
 
     Engine::World& world_;
     Engine::ScriptedInput input_;
+    BotVisitorTasks visitors_;
+    bool chasingVisitor_ = false;  // the goal is a visitor's: back to the store loop once it is gone
     Task task_ = Task::StartRound;
     Goal goal_;
     bool arrived_ = false;

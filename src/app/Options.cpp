@@ -9,6 +9,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_flag("--headless", o.headless, "Run without a window or sound, with a fixed time step, as fast as possible");
     app.add_option("--seconds", o.seconds, "Stop after this many game seconds (headless or in the window)")->check(CLI::NonNegativeNumber);
     app.add_flag("--autoplay", o.autoplay, "Let a bot play through the joystick input");
+    app.add_flag("--bot-takes-vip-offer", o.botTakesVipOffer, "The bot watches the video of the VIP visitor's offer instead of declining it");
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--data-dir", o.dataDir, "Folder for saved progress and preferences (default: $XDG_DATA_HOME/boutique)");
     app.add_option("--content-dir", o.contentDir, "Folder with the game content (default: content/ beside the program)");

@@ -10,6 +10,7 @@ struct Options {
     bool headless = false;
     std::optional<double> seconds;  // stop after this many game seconds
     bool autoplay = false;
+    bool botTakesVipOffer = false;
     uint64_t seed = 20261222;
     std::string dataDir;
     std::string contentDir;

@@ -13,6 +13,7 @@
 #include "app/RunReport.h"
 #include "app/RunStats.h"
 #include "app/StateHash.h"
+#include "app/VisitorStats.h"
 #include "frame/GameBoot.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Content.h"
@@ -163,8 +164,9 @@ int runHeadless(const App::Options& o, const Engine::InputRecording* replay) {
     const double limit = o.seconds.value_or(10.0);
     App::RunReport report;
     std::optional<App::AutoplayBot> bot;
-    if (o.autoplay && !replay) bot.emplace(world);
+    if (o.autoplay && !replay) bot.emplace(world, App::BotVisitorTasks::Options{o.botTakesVipOffer});
     App::RunStats stats;
+    App::VisitorStats visitorStats;
     SessionRecording recording(o, world);
     auto* input = world.service<Engine::InputState>();
     size_t nextEvent = 0;
@@ -192,6 +194,7 @@ int runHeadless(const App::Options& o, const Engine::InputRecording* replay) {
         report.AddPart(App::RunReport::Part::Game, us(t1, t2));
         if (bot) report.AddPart(App::RunReport::Part::Bot, us(t0, t1));
         stats.Observe(world);
+        visitorStats.Observe(world);
         report.AddPart(App::RunReport::Part::Stats, us(t2, Clock::now()));
         ++frames;
     }
@@ -214,6 +217,11 @@ int runHeadless(const App::Options& o, const Engine::InputRecording* replay) {
         report.Set("xp", progress->XP_POINTS());
         report.Set("xp_level", progress->GetLevelFromXP_POINTS());
     }
+    report.Set("karens_calmed", static_cast<double>(visitorStats.karensCalmed()));
+    report.Set("robbers_caught", static_cast<double>(visitorStats.robbersCaught()));
+    report.Set("robbers_escaped", static_cast<double>(visitorStats.robbersEscaped()));
+    report.Set("vips_served", static_cast<double>(visitorStats.vipsServed()));
+    report.Set("tips_collected", static_cast<double>(visitorStats.tipsCollected()));
     world.Quit();
     Engine::PreferenceStore::Get().Save();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -262,7 +270,7 @@ int runWindow(const App::Options& o) {
     if (!loadStartScene(world, o)) return 2;
     showAdAtStart(world, o);
     std::optional<App::AutoplayBot> bot;
-    if (o.autoplay) bot.emplace(world);
+    if (o.autoplay) bot.emplace(world, App::BotVisitorTasks::Options{o.botTakesVipOffer});
     SessionRecording recording(o, world);
     StartupTimes startup(o.startupReport);
 

@@ -4,6 +4,7 @@
 
 #include "characters/Customer.h"
 #include "characters/ICustomerShop.h"
+#include "characters/Karen.h"
 #include "frame/GameSettings.h"
 #include "money/BillValue.h"
 #include "money/MoneyCollectable.h"
@@ -204,8 +205,22 @@ void Cashbox::PlayCashierAnim() {
     if (auto* a = cashierAnimator.get()) a->SetTrigger("Checkout");
 }
 
-void Cashbox::CheckoutCustomers(bool /*playerCheckout*/) {
-    // Calming a raging shopper comes first once she exists (her own component decides).
+bool Cashbox::PlayerCanCalmKaren() const {
+    auto* karen = Karen::Instance();
+    auto* player = PlayerCharacter::Instance();
+    if (!scene_ || !karen || !player) return false;
+    auto* settings = Settings::GameSettings::Instance();
+    const float reach = 2.0f * (settings ? settings->InteractionRadius() : 1.6f);
+    return glm::length(player->transform().position() - karen->transform().position()) <= reach;
+}
+
+void Cashbox::CheckoutCustomers(bool playerCheckout) {
+    // The player close to a raging shopper calms her instead of serving: nobody
+    // would pay during her scene anyway.
+    if (playerCheckout && PlayerCanCalmKaren()) {
+        Karen::Instance()->CalmDown();
+        return;
+    }
     bool first = true;
     // Copy: a served shopper may leave the line while we walk it.
     const std::vector<CustomerInQueue> line = customers_;

@@ -62,6 +62,10 @@ public:
     void StartKarenScene();
     void CalmDownKaren();
     bool HasScandalizingKarenInQueue() const { return scene_; }
+    // A scene goes on and the player stands within twice the interaction radius of her.
+    bool PlayerCanCalmKaren() const;
+    // Shoppers waiting in the scene line, in order.
+    size_t KarensQueueLength() const { return karensQueue_.size(); }
     // The text over the pile: the money it shows.
     const std::string& CostLabelText() const { return costLabelText_; }
 

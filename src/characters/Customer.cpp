@@ -129,6 +129,13 @@ Sequence Customer::SelfService() {
         co_return;
     }
     co_await WaitForSeconds{tuning_.autoCustomersWaitTime};
+    // A robber does not ask for the claim: while this shopper waited he may have
+    // started on the rack, or emptied it.
+    co_await WaitWhile{[this] { return Rack() && Rack()->IsBusy(); }};
+    if (!Rack() || Rack()->IsEmpty()) {
+        ForceLeaveShop();
+        co_return;
+    }
     HaveItems = true;
     co_await TakeItems();
     if (Face && !IsKaren()) Face->SetHappy();

@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "characters/Cashbox.h"
+#include "characters/CustomersSpawnerSettings.h"
 #include "characters/ICustomerShop.h"
 #include "characters/Karen.h"
 #include "characters/ShopperServices.h"
 #include "characters/ShopperTuning.h"
 #include "frame/GameSettings.h"
+#include "platform/core/Content.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
@@ -18,7 +21,27 @@ namespace Brindlex::Gameplay {
 
 using System::Progression::UpgradeType;
 
+void CustomersSpawner::ApplyStoreSettings() {
+    auto* scene = gameObject().scene();
+    if (!scene) return;
+    auto settings = CustomersSpawnerSettings::Load();
+    const StoreVisitorsSettings* store = settings ? settings->For(scene->name()) : nullptr;
+    if (!store) return;
+    robbersEnabled = store->robbersEnabled;
+    delayBetweenRobbers = store->delayBetweenRobbers;
+    karenEnabled = store->karenEnabled;
+    delayBetweenKarenSpawn = store->delayBetweenKarenSpawn;
+    if (!store->karenPrefab.empty()) {
+        karenPrefab = Engine::SceneLoader::GetTemplate(world(), store->karenPrefab);
+        if (!karenPrefab) {
+            Engine::Log::error("{}: no template '{}' for the complaining shopper; she stays away", CustomersSpawnerSettings::kPath, store->karenPrefab);
+            karenEnabled = false;
+        }
+    }
+}
+
 void CustomersSpawner::Start() {
+    ApplyStoreSettings();
     if (ShopperServices::Of(world()).Upgrades()) SetVipChance(ShopperServices::Of(world()).GradeValue(UpgradeType::VIPChance));
     else SetVipChance(VIPChance);
     if (!(delayBetweenCustomers.x >= 0) || !(delayBetweenCustomers.y >= 0) || !std::isfinite(delayBetweenCustomers.x) ||
@@ -48,8 +71,7 @@ Engine::Sequence CustomersSpawner::WaitForRound() {
 }
 
 int CustomersSpawner::DrawSeconds(const IntRange& range) {
-    if (range.max <= range.min) return std::max(0, range.min);  // an empty range (bad content)
-    return std::max(0, Engine::Random::Range(range.min, range.max));
+    return std::max(0, range.Draw());
 }
 
 Engine::Sequence CustomersSpawner::SpawnRobbers() {

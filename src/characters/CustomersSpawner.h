@@ -47,6 +47,8 @@ public:
     }
 
 private:
+    // The store's entry of the visitors settings, when the settings name this store.
+    void ApplyStoreSettings();
     const Engine::Prefab* GetCustomerPrefab();
     Engine::Sequence WaitForRound();
     Engine::Sequence SpawnCustomers();

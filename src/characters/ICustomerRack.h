@@ -14,6 +14,7 @@ class Transform;
 namespace Brindlex::Gameplay {
 
 class Customer;
+class Robber;
 
 class ICustomerRack {
 public:
@@ -33,6 +34,9 @@ public:
     // of `bagsToFill` per take interval, stopping when the rack runs out. The rack
     // is busy while it runs.
     virtual Engine::SequenceHandle StartTakeItems(std::vector<Engine::Ref<Engine::GameObject>> bagsToFill) = 0;
+    // Starts the rack's robbing sequence (run by the rack): every good left, last
+    // slot first, one per take interval into the robber's bags. Busy while it runs.
+    virtual Engine::SequenceHandle StartRob(Robber& robber) = 0;
 };
 
 } // namespace Brindlex::Gameplay

@@ -1,6 +1,8 @@
 #pragma once
 // The side of the store shoppers and the spawner use. The store's Shop answers
 // these and registers itself while it lives.
+#include <vector>
+
 #include "characters/ICustomerRack.h"
 #include "platform/core/Object.h"
 
@@ -31,6 +33,8 @@ public:
     virtual float UnlockedRacksRatio() const = 0;
     // Where visitors and flying things are parented (the store's level root).
     virtual Engine::Transform* LevelRoot() const = 0;
+    // Every rack that is active and holds goods, claimed or not (what a robber picks from).
+    virtual std::vector<ICustomerRack*> StockedRacks() { return {}; }
 
     // The live store, if any. `owner` is the component whose life bounds the registration.
     static ICustomerShop* Current();

@@ -1,6 +1,7 @@
 #include "characters/RackCustomerSide.h"
 
 #include "characters/Customer.h"
+#include "characters/Robber.h"
 
 namespace Brindlex::Gameplay {
 
@@ -21,6 +22,12 @@ Engine::SequenceHandle RackCustomerSide::StartTakeItems(std::vector<Engine::Ref<
     auto* r = rack_.get();
     if (!r || !r->isActiveAndEnabled()) return {};
     return r->StartSequence(r->TakeItems(std::move(bagsToFill)));
+}
+
+Engine::SequenceHandle RackCustomerSide::StartRob(Robber& robber) {
+    auto* r = rack_.get();
+    if (!r || !r->isActiveAndEnabled()) return {};
+    return r->StartSequence(r->Rob(Engine::Ref<Robber>(&robber)));
 }
 
 } // namespace Brindlex::Gameplay

@@ -17,6 +17,7 @@ public:
     Engine::Transform* CustomerDestinationPoint() const override;
     Customer* ClaimedBy() const override;
     Engine::SequenceHandle StartTakeItems(std::vector<Engine::Ref<Engine::GameObject>> bagsToFill) override;
+    Engine::SequenceHandle StartRob(Robber& robber) override;
 
     Rack* rack() const { return rack_.get(); }
 

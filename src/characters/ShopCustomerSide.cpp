@@ -23,6 +23,15 @@ void ShopCustomerSide::FreePlace(ICustomerRack& rack) {
     if (shop_ && side && side->rack()) shop_->FreePlace(side->rack());
 }
 
+std::vector<ICustomerRack*> ShopCustomerSide::StockedRacks() {
+    std::vector<ICustomerRack*> out;
+    if (!shop_) return out;
+    for (auto& r : shop_->Racks())
+        if (auto* rack = r.get(); rack && rack->gameObject().activeInHierarchy() && rack->isActiveAndEnabled() && !rack->IsEmpty())
+            out.push_back(&SideOf(*rack));
+    return out;
+}
+
 Engine::Transform* ShopCustomerSide::LevelRoot() const {
     if (auto* level = Level::Instance()) return &level->transform();
     return shop_ ? &shop_->transform() : nullptr;

@@ -24,6 +24,7 @@ public:
     bool ShopIsFull() const override { return !shop_ || shop_->ShopIsFull(); }
     float UnlockedRacksRatio() const override { return shop_ ? shop_->UnlockedRacksRatio() : 0.0f; }
     Engine::Transform* LevelRoot() const override;
+    std::vector<ICustomerRack*> StockedRacks() override;
 
     Shop* shop() const { return shop_.get(); }
     // The side for this rack (made on first use, lives with this object).

@@ -6,6 +6,7 @@
 #include "progression/MetaLayerHooks.h"
 #include "progression/PlayerProgressManager.h"
 #include "frame/GameState.h"
+#include "services/RemoteConfigLoader.h"
 #include "store/Shop.h"
 
 namespace Brindlex::Gameplay {
@@ -39,6 +40,9 @@ ShopperServices& ShopperServices::Of(Engine::World& world) {
     services->modifyValue = [](int64_t v) { return MoneyModifier::ModifyValue(v); };
     // The world owns these services: the reference outlives every call.
     services->metaIncome = [&world] { return System::Progression::MetaLayerHooks::Of(world).IsMetaOn(); };
+    // Read when the feature starts, as every remote switch is.
+    services->remoteRobber = [] { return System::RemoteConfigLoader::RemoteConfigSettings.robber; };
+    services->remoteKaren = [] { return System::RemoteConfigLoader::RemoteConfigSettings.karen; };
     services->roundInProgress = [] {
         if (auto* state = GameState::Instance()) return state->State() == RoundState::InProgress;
         auto* shop = Shop::Instance();

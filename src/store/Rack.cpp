@@ -14,6 +14,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/WorldLabel.h"
 #include "player/FlyObject.h"
+#include "characters/Robber.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerItemsStack.h"
 #include "services/QuilloSFX.h"
@@ -306,6 +307,33 @@ Engine::Sequence Rack::TakeItems(std::vector<Engine::Ref<Engine::GameObject>> ba
             fly->OnJumpComplete += [bag] { if (bag) bag->SetActive(true); };
             fly->StartJump(bag, 0.0f);
         }
+        slot->SetActive(false);
+        SyncShopLimit();
+        UpdateLabel();
+        co_await Engine::WaitForSeconds{cooldown};
+    }
+    isBusy_ = false;
+}
+
+Engine::Sequence Rack::Rob(Engine::Ref<Robber> robber) {
+    isBusy_ = true;
+    auto* gs = Settings::GameSettings::Instance();
+    const float cooldown = gs ? std::max(0.0f, gs->takeItemsCooldown) : 0.0f;
+    for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
+        Engine::GameObject* slot = items[static_cast<size_t>(i)].get();
+        if (!slot || !slot->activeSelf()) continue;
+        Robber* r = robber.get();
+        Engine::GameObject* bag = r ? r->GetBagToEnable() : nullptr;
+        if (!bag) break;
+        r->IncrementStolenBags();
+        Engine::GameObject* copy = world().Instantiate(*bag, LevelRoot());
+        copy->transform().setPosition(slot->transform().position());
+        copy->transform().setRotation(slot->transform().rotation());
+        copy->SetActive(true);
+        auto* fly = copy->AddComponent<FlyObject>();
+        Engine::Ref<Engine::GameObject> target(bag);
+        fly->OnJumpComplete += [target] { if (target) target->SetActive(true); };
+        fly->StartJump(bag, 0.0f);
         slot->SetActive(false);
         SyncShopLimit();
         UpdateLabel();

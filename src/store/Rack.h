@@ -19,6 +19,7 @@ namespace Brindlex::Gameplay {
 class Assistant;
 class Customer;
 class PlayerInventory;
+class Robber;
 
 class Rack : public InteractiveObject, public IBuildable {
 public:
@@ -72,6 +73,8 @@ public:
     // The claiming shopper takes one good into each of `bagsToFill` (its hidden bag slots);
     // it stops early when the rack runs out.
     Engine::Sequence TakeItems(std::vector<Engine::Ref<Engine::GameObject>> bagsToFill);
+    // A robber empties the rack, last slot first, one good per take interval into his bags.
+    Engine::Sequence Rob(Engine::Ref<Robber> robber);
     void InstantReplenish();
     void InstantReplenishPartial(int amount);
     void SetActiveItems(int itemsCount);

@@ -11,6 +11,9 @@
 #include "app/AutoplayBot.h"
 #include "app/RunStats.h"
 #include "app/StoreInvariants.h"
+#include "app/VisitorStats.h"
+#include "characters/CustomersSpawner.h"
+#include "characters/Robber.h"
 #include "characters/Customer.h"
 #include "characters/Cashbox.h"
 #include "frame/GameBoot.h"
@@ -179,6 +182,66 @@ TEST_F(BotStore, SoakKeepsTheStoreSound) {
     EXPECT_TRUE(invariants.ok()) << invariants.Summary();
     EXPECT_GT(stats.shoppersServed(), static_cast<int64_t>(seconds / 60));  // more than one a minute
     EXPECT_LT(stats.longestVisit(), invariants.maxVisitSeconds);
+}
+
+// Twenty game minutes with the special visitors on and robbers coming often:
+// every robber leaves soon after he came, every shopper's visit ends, the books
+// balance, and the bot chases the robbers as a player would.
+TEST_F(BotStore, SoakWithVisitorsEveryoneLeavesAndTheBooksBalance) {
+    Open();
+    auto& remote = Brindlex::System::RemoteConfigLoader::RemoteConfigSettings;
+    remote.robber = true;
+    remote.karen = true;
+    world->Step(1.0f / 60.0f);  // the spawner has started
+    auto* spawner = world->FindObjectOfType<CustomersSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_TRUE(spawner->robbersEnabled) << "the store's visitor settings let robbers in";
+    ASSERT_TRUE(spawner->karenEnabled) << "the store's visitor settings let the complaining shopper in";
+    spawner->delayBetweenRobbers = {25, 45};
+    // Tips credit the wallet as they are picked up (no coins in flight), so the
+    // books can be checked to the unit every frame.
+    Brindlex::Settings::GameSettings::Instance()->moneyFly = false;
+    // The complaining shopper waits for a hired cashier, which this run's bot does
+    // not reach: her scene is played out on its own elsewhere.
+    App::VisitorStats visitors;
+    struct Seen {
+        Engine::Ref<Robber> robber;
+        double since;
+    };
+    std::vector<Seen> robbers;
+    double longestRobber = 0;
+    int robbersSeen = 0;
+    int aliveUncaught = 0;
+    const int frames = 1200 * 60;
+    for (int i = 0; i < frames; ++i) {
+        bot->Tick();
+        world->Step(1.0f / 60.0f);
+        stats.Observe(*world);
+        visitors.Observe(*world);
+        invariants.Check(*world, stats);
+        const double now = world->time().time;
+        for (auto* r : world->FindObjectsOfType<Robber>())
+            if (std::none_of(robbers.begin(), robbers.end(), [r](const Seen& x) { return x.robber.raw() == r; })) {
+                robbers.push_back({Engine::Ref<Robber>(r), now});
+                ++robbersSeen;
+            }
+        for (auto& x : robbers)
+            if (x.robber) longestRobber = std::max(longestRobber, now - x.since);
+        if (i == frames - 1)
+            for (auto& x : robbers) aliveUncaught += x.robber && !x.robber->WasCaught();
+        std::erase_if(robbers, [](const Seen& x) { return !x.robber; });
+    }
+    std::printf("visitors soak: %lld served, %d robbers (%lld caught, %lld escaped), %lld calmed, %lld VIPs, %lld tips, longest robber %.0f s\n",
+                static_cast<long long>(stats.shoppersServed()), robbersSeen, static_cast<long long>(visitors.robbersCaught()),
+                static_cast<long long>(visitors.robbersEscaped()), static_cast<long long>(visitors.karensCalmed()),
+                static_cast<long long>(visitors.vipsServed()), static_cast<long long>(visitors.tipsCollected()), longestRobber);
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+    EXPECT_LT(stats.longestVisit(), invariants.maxVisitSeconds);
+    EXPECT_GE(robbersSeen, 10);
+    EXPECT_LT(longestRobber, 120.0);
+    EXPECT_EQ(visitors.robbersCaught() + visitors.robbersEscaped() + aliveUncaught, robbersSeen);
+    EXPECT_GT(visitors.robbersCaught(), 0);
+    EXPECT_GT(stats.shoppersServed(), 20);
 }
 
 } // namespace

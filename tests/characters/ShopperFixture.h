@@ -15,6 +15,8 @@
 #include "characters/Customer.h"
 #include "characters/CustomersSpawner.h"
 #include "characters/ICustomerShop.h"
+#include "characters/Karen.h"
+#include "characters/Robber.h"
 #include "characters/ShopperServices.h"
 #include "characters/VIP.h"
 #include "frame/GameSettings.h"
@@ -26,6 +28,9 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/Floor.h"
+#include "platform/physics/SphereCollider.h"
+#include "money/Tips.h"
+#include "player/PlayerCharacter.h"
 #include "../store/MemoryStoreProgress.h"
 #include "../support/TestEnvironment.h"
 #include "store/Rack.h"
@@ -54,6 +59,7 @@ public:
     Engine::Transform* CustomerDestinationPoint() const override { return spot ? &spot->transform() : nullptr; }
     Customer* ClaimedBy() const override { return claimedBy; }
     Engine::SequenceHandle StartTakeItems(std::vector<Engine::Ref<GameObject>> bags) override;
+    Engine::SequenceHandle StartRob(Robber& robber) override;
     void Restock(int n);
 };
 
@@ -93,6 +99,12 @@ public:
         return totalRacks > 0 ? static_cast<float>(racks.size()) / static_cast<float>(totalRacks) : 0.0f;
     }
     Engine::Transform* LevelRoot() const override { return &const_cast<FixtureShop*>(this)->transform(); }
+    std::vector<ICustomerRack*> StockedRacks() override {
+        std::vector<ICustomerRack*> out;
+        for (auto* r : racks)
+            if (r->gameObject().activeInHierarchy() && !r->IsEmpty()) out.push_back(r);
+        return out;
+    }
 };
 
 // The store rack's take loop, in small: one good per take interval, stopping when the rack runs out.
@@ -111,6 +123,26 @@ inline Engine::Sequence FixtureTake(FixtureRack* rack, std::vector<Engine::Ref<G
 inline Engine::SequenceHandle FixtureRack::StartTakeItems(std::vector<Engine::Ref<GameObject>> bags) {
     auto* gs = Brindlex::Settings::GameSettings::Instance();
     return StartSequence(FixtureTake(this, std::move(bags), gs ? gs->takeItemsCooldown : 0));
+}
+
+// The store rack's robbing loop, in small: every good left into the robber's bags.
+inline Engine::Sequence FixtureRob(FixtureRack* rack, Engine::Ref<Robber> robber, float interval) {
+    rack->busy = true;
+    while (rack->items > 0) {
+        GameObject* bag = robber ? robber->GetBagToEnable() : nullptr;
+        if (!bag) break;
+        robber->IncrementStolenBags();
+        --rack->items;
+        if (rack->items == 0 && rack->shop) --rack->shop->maxCustomers;
+        bag->SetActive(true);
+        co_await Engine::WaitForSeconds{interval};
+    }
+    rack->busy = false;
+}
+
+inline Engine::SequenceHandle FixtureRack::StartRob(Robber& robber) {
+    auto* gs = Brindlex::Settings::GameSettings::Instance();
+    return StartSequence(FixtureRob(this, Engine::Ref<Robber>(&robber), gs ? gs->takeItemsCooldown : 0));
 }
 
 inline void FixtureRack::Restock(int n) {
@@ -223,6 +255,57 @@ struct ShopperWorld {
         for (int b = 0; b < bagCount; ++b) customer->bags.emplace_back(world->CreateGameObject("Bag " + std::to_string(b), &root->transform()));
         world->EndTemplate();
         return Engine::Prefab{name, Engine::Ref<GameObject>(root)};
+    }
+
+    // A money pickup template (the VIP's tip, the robber's pile).
+    Engine::Prefab MakeTipsTemplate(const std::string& name = "Tip") {
+        world->BeginTemplate();
+        GameObject* root = world->CreateGameObject(name);
+        auto* sphere = root->AddComponent<Engine::SphereCollider>();
+        sphere->radius = 0.4f;
+        sphere->isTrigger = true;
+        root->AddComponent<Tips>();
+        world->EndTemplate();
+        return Engine::Prefab{name, Engine::Ref<GameObject>(root)};
+    }
+
+    // A robber of `bagCount` bags, the given speeds and detection range, dropping `pile`.
+    Engine::Prefab MakeRobberTemplate(Engine::Prefab pile, int bagCount = 3, float detectRange = 2.0f) {
+        world->BeginTemplate();
+        GameObject* root = world->CreateGameObject("Robber");
+        auto* agent = root->AddComponent<Engine::NavAgent>();
+        agent->speed = 3;
+        agent->endReachedDistance = 0.05f;
+        auto* anim = root->AddComponent<RobberAnimator>();
+        GameObject* body = world->CreateGameObject("Body", &root->transform());
+        anim->SetAnimator(body->AddComponent<Engine::Animator>());
+        auto* mover = root->AddComponent<CharacterMover>();
+        auto* robber = root->AddComponent<Robber>();
+        robber->mover.reset(mover);
+        robber->robberAnimator.reset(anim);
+        robber->sneakSpeed = 3;
+        robber->runSpeed = 6;
+        robber->playerDetectRange = detectRange;
+        robber->bagsInOneHandCount = 2;
+        robber->delayOnCatch = 1.0f;
+        robber->delayBeforeMoneyDrop = 0.5f;
+        robber->moneyDropPrefab = pile;
+        for (int b = 0; b < bagCount; ++b) robber->bags.emplace_back(world->CreateGameObject("Bag " + std::to_string(b), &root->transform()));
+        world->EndTemplate();
+        return Engine::Prefab{"Robber", Engine::Ref<GameObject>(root)};
+    }
+
+    // The player character standing at `at` (nothing else of the player is needed here).
+    PlayerCharacter* AddPlayer(Vector3 at) {
+        GameObject* g = world->CreateGameObject("Player");
+        g->transform().setPosition(at);
+        return g->AddComponent<PlayerCharacter>();
+    }
+
+    template <class T> T* SpawnFrom(const Engine::Prefab& prefab, Vector3 at = {0, 0, -10}) {
+        GameObject* g = world->Instantiate(*prefab.get(), &level->transform());
+        g->transform().setPosition(at);
+        return g->GetComponent<T>();
     }
 
     // A store rack of `slots` goods at `at`, its shopper spot one unit in front.

@@ -1,0 +1,4 @@
+#include "characters/RobberAnimator.h"
+
+using Brindlex::Gameplay::RobberAnimator;
+BOUTIQUE_COMPONENT(RobberAnimator)
