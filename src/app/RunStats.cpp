@@ -140,25 +140,6 @@ void RunStats::Observe(Engine::World& world) {
             heapsCounted_.emplace_back(h);
             found_ += h->totalAmount;
         }
-    // A tip (a VIP's, or a caught robber's pile) is credited as it is picked up and
-    // goes at once; one that runs out of time shrinks away first.
-    world.ForEachComponentOfType<Tips>([&](Tips& t) {
-        for (auto& seen : tips_)
-            if (seen.tip.raw() == &t) {
-                seen.amount = t.amount;
-                seen.vanishing = t.IsVanishing();
-                return;
-            }
-        tips_.push_back({Engine::Ref<Tips>(&t), t.amount, t.IsVanishing()});
-    }, true);
-    for (auto& seen : tips_)
-        if (!seen.tip && !seen.vanishing) found_ += seen.amount;
-    std::erase_if(tips_, [](const TipSeen& t) { return !t.tip; });
-    // With the coin flight on, a picked-up tip reaches the wallet when its coins land.
-    inFlight_ = 0;
-    world.ForEachComponentOfType<Brindlex::UI::FlyingMoney>([&](Brindlex::UI::FlyingMoney& f) {
-        if (!f.Arrived()) inFlight_ += f.Money();
-    });
     desk_ = deskNow;
     if (walletLoaded_ && wallet) {
         // The wallet's own tallies: an income and a spend in one frame both count.

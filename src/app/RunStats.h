@@ -61,8 +61,7 @@ public:
     int64_t shoppersGone() const { return gone_; }
     int64_t moneyPaid() const { return paid_; }        // onto the desk, since the first observation
     int64_t moneyEarned() const { return earned_; }    // into the wallet during the run (not the saved balance)
-    // Picked up from heaps and tips on the floor and in the wallet (coins still flying there are not yet).
-    int64_t moneyFound() const { return found_ - inFlight_; }
+    int64_t moneyFound() const { return found_; }      // picked up from heaps on the floor
     int64_t moneyBalance() const { return balance_; }
     int64_t deskMoney() const { return desk_; }
     int64_t deskMoneyAtStart() const { return deskStart_; }
@@ -107,13 +106,6 @@ private:
     std::vector<Visit> visits_;
     std::vector<Engine::Ref<Brindlex::Gameplay::MoneyCollectable>> bills_;
     std::vector<Engine::Ref<Brindlex::Gameplay::MoneyHeap>> heapsCounted_;
-    struct TipSeen {
-        Engine::Ref<Brindlex::Gameplay::Tips> tip;
-        int64_t amount = 0;
-        bool vanishing = false;
-    };
-    std::vector<TipSeen> tips_;
-    int64_t inFlight_ = 0;
     // This frame's finds (in no particular order), kept between frames so a steady run allocates nothing.
     std::vector<Brindlex::Gameplay::MoneyCollectable*> foundBills_;
     std::vector<Brindlex::Gameplay::MoneyHeap*> foundHeaps_;

@@ -256,8 +256,9 @@ TEST_F(BotStore, MoneyEarnedLeavesOutTheSavedBalance) {
     Play(120, false);
     ASSERT_GT(stats.moneyEarned(), 0);
     EXPECT_LT(stats.moneyEarned(), 5000);
-    // Everything earned came onto the desk or off the floor in this run.
-    EXPECT_EQ(stats.moneyPaid() + stats.moneyFound(), stats.deskMoney() - stats.deskMoneyAtStart() + stats.moneyEarned());
+    // Everything earned came onto the desk, off the floor or from tips picked up in this run.
+    const int64_t tipsTaken = stats.tipsDropped() - stats.tipsLying() - stats.tipsExpired() - stats.moneyFlying();
+    EXPECT_EQ(stats.moneyPaid() + stats.moneyFound() + tipsTaken, stats.deskMoney() - stats.deskMoneyAtStart() + stats.moneyEarned());
 }
 
 namespace BotSpendingTest {
@@ -362,6 +363,8 @@ TEST_F(BotStore, BooksCountSpendingAndCatchGeneratorMoneyFromNowhere) {
     BotSpendingTest::OverrideLevelWithThingsForSale(100000);
     Open();
     Play(90, true);
+    // The bot spends what it can: play on until a few coins are left to spend here.
+    for (int i = 0; i < 120 && store.player->Money()->Money() <= 5; ++i) Play(1, true);
     ASSERT_TRUE(invariants.ok()) << invariants.Summary();
     auto* generator = world->FindObjectOfType<StockObject>();
     ASSERT_TRUE(generator);
