@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +16,7 @@ namespace StartupReportTest {
 // then the store. --startup-report ends the run at the first store frame and
 // says when it came; the times run in order.
 TEST(StartupReport, TheWindowReachesTheFirstStoreFrameAndSaysWhen) {
+    if (std::getenv("BOUTIQUE_SANITIZED")) GTEST_SKIP() << "Mesa under the sanitizers is too slow and noisy";
     std::random_device rd;
     const auto dir = std::filesystem::temp_directory_path() / ("boutique-startup-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(dir);

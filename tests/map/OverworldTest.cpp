@@ -370,13 +370,14 @@ TEST(MapAndStore, WalkingOutOfTheStoreAndIntoTheBuildingCarriesThePlayerBothWays
     t.Step(30);
     auto* exit = Level::Instance()->transform().Find("Store/Exit");
     ASSERT_TRUE(exit);
-    auto* player = PlayerCharacter::Instance();
+    // The store's character goes with the store: held by a handle, not a pointer.
+    Engine::Ref<PlayerCharacter> player(PlayerCharacter::Instance());
     const Engine::Vector3 inside = player->transform().position();
     player->transform().setPosition(exit->position());
     t.Step(2);
-    player->transform().setPosition(inside);
+    if (player) player->transform().setPosition(inside);
     t.Step(1);
-    if (auto* again = PlayerCharacter::Instance()) again->transform().setPosition(exit->position());
+    if (player) player->transform().setPosition(exit->position());
     for (int i = 0; i < 240 && Level::Instance(); ++i) t.Step();
     t.Step(3);
     EXPECT_EQ(switches.requests, before + 2) << "one switch to the store, one back to the map";

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <unistd.h>
 
 #include <filesystem>
@@ -192,6 +194,7 @@ TEST_F(RecordedSession, ReplayEndsInTheRecordedStateAndOtherInputDoesNot) {
 // The window steps the game in the headless run's fixed steps whatever its
 // frame times, so the bot's session in the window replays headless to the same state.
 TEST_F(RecordedSession, AWindowSessionReplaysHeadlessToTheSameState) {
+    if (std::getenv("BOUTIQUE_SANITIZED")) GTEST_SKIP() << "Mesa under the sanitizers is too slow and noisy";
     const auto rec = dir_ / "window.rec";
     auto recorded = BoutiqueTest::RunInWindow(program() + " --autoplay --seconds 4 --seed 9 --data-dir '" + (dir_ / "w").string() +
                                                   "' --record '" + rec.string() + "'",
