@@ -1,7 +1,5 @@
 #include "ui/GoldbarsCounter.h"
 
-#include <algorithm>
-
 #include "money/MoneyFormat.h"
 #include "money/PlayerGoldbars.h"
 #include "platform/core/GameObject.h"
@@ -50,23 +48,18 @@ void GoldbarsCounter::UpdateGoldbarsText(int64_t goldbars, float delay) {
     heard_ = true;
     if (InstantGoldbarsUpdate) {
         InstantGoldbarsUpdate = false;
-        rolling_ = false;
+        roll_.Stop();
         previousValue = goldbars;
         Show(goldbars);
         return;
     }
-    // A new roll starts from what the player sees now, so an interrupted roll never jumps back.
-    from_ = rolling_ ? shown_ : previousValue;
-    to_ = goldbars;
+    roll_.Start(shown_, previousValue, goldbars, delay);
     previousValue = goldbars;
-    wait_ = std::max(0.0f, delay);
-    t_ = 0;
-    rolling_ = true;
 }
 
 void GoldbarsCounter::Update() {
     if (!Attach()) return;
-    if (!rolling_) {
+    if (!roll_.rolling()) {
         // Until the wallet reports a change, follow its loaded balance (it may start after us).
         if (!heard_ && wallet_->Goldbars() != shown_) {
             previousValue = wallet_->Goldbars();
@@ -74,20 +67,8 @@ void GoldbarsCounter::Update() {
         }
         return;
     }
-    float step = Engine::Time::deltaTime();
-    if (wait_ > 0) {
-        wait_ -= step;
-        if (wait_ > 0) return;
-        step = -wait_;  // what is left of this frame after the delay ran out
-        wait_ = 0;
-    }
-    t_ += step;
-    const float k = std::min(1.0f, t_ / kRollTime);
-    Show(from_ + static_cast<int64_t>(static_cast<double>(to_ - from_) * k));
-    if (k >= 1.0f) {
-        rolling_ = false;
-        Show(to_);
-    }
+    int64_t value = 0;
+    if (roll_.Advance(Engine::Time::deltaTime(), value)) Show(value);
 }
 
 } // namespace Brindlex::UI

@@ -10,6 +10,7 @@
 #include "platform/core/Event.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/CounterRoll.h"
 
 namespace Brindlex::Gameplay {
 class PlayerGoldbars;
@@ -19,7 +20,7 @@ namespace Brindlex::UI {
 
 class GoldbarsCounter : public Brindlex::Utilities::Singleton<GoldbarsCounter> {
 public:
-    static constexpr float kRollTime = 0.5f;  // seconds from the old to the new value
+    static constexpr float kRollTime = CounterRoll::kRollTime;
 
     Engine::Ref<Engine::Text> goldbarsText;             // empty: the Text on this object or below
     Engine::Ref<Engine::RectTransform> goldbarsTarget;  // where flying gold bars land
@@ -47,9 +48,8 @@ private:
 
     Engine::Ref<Gameplay::PlayerGoldbars> wallet_;
     Engine::EventToken token_ = 0;
-    int64_t from_ = 0, to_ = 0, shown_ = 0;
-    float wait_ = 0, t_ = 0;
-    bool rolling_ = false;
+    CounterRoll roll_;
+    int64_t shown_ = 0;
     bool heard_ = false;  // the wallet has reported a change since we attached
 };
 
