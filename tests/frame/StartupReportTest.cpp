@@ -34,7 +34,9 @@ TEST(StartupReport, TheWindowReachesTheFirstStoreFrameAndSaysWhen) {
     EXPECT_GT(first, 0);
     EXPECT_GE(sdk, first) << "the SDK is ready at a frame of the start-up screen or later";
     EXPECT_GE(store, sdk) << "the store opens once the SDK is ready";
-    EXPECT_GE(j.value("frames", 0), 2) << "the start-up screen's frame, then the store's";
+    // Usually the start-up screen's frame comes first; on a loaded machine the first
+    // frame may already run past the SDK's wait, and the store comes in that frame.
+    EXPECT_GE(j.value("frames", 0), 1);
     // The progress the store loaded was written on the way.
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "progress.json"));
 
