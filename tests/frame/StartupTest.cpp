@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+
 #include "frame/GameBoot.h"
 #include "frame/GameStartPoint.h"
 #include "frame/Level.h"
 #include "frame/LevelLoader.h"
+#include "platform/core/Content.h"
 #include "platform/core/Log.h"
 #include "progression/PlayerPrefsKeys.h"
 #include "FrameTestWorld.h"
@@ -109,3 +113,61 @@ TEST(Startup, MapSceneStartsOnlyWithLoadedRemoteSwitches) {
     EXPECT_TRUE(SwitchProbe::loadedAtStart);
     EXPECT_TRUE(SwitchProbe::metaAtStart);
 }
+
+namespace StartupOrderTests {
+
+// Notes its tag when it wakes and starts, and whether the SDK was ready by then.
+struct OrderProbe : Engine::Component {
+    static inline std::vector<std::string> seen;
+    std::string tag;
+    void Awake() override { seen.push_back("awake " + tag + (RemoteConfigLoader::IsPelmoraInitialized ? "" : " before the SDK")); }
+    void Start() override {
+        seen.push_back("start " + tag);
+        if (auto* loader = Brindlex::Gameplay::LevelLoader::Instance(); loader && tag == "core")
+            loader->OnLevelLoad += [] { seen.push_back("level loaded"); };
+    }
+    static void Fields(Engine::FieldList<OrderProbe>& f) { f("tag", &OrderProbe::tag); }
+};
+BOUTIQUE_COMPONENT(OrderProbe)
+
+// The shipped scene with a probe added as its last root object.
+void addProbe(const std::string& scene, const std::string& tag) {
+    auto text = Engine::Resources::ReadText("scenes/" + scene);
+    ASSERT_TRUE(text) << scene;
+    auto doc = Engine::Json::parse(*text);
+    doc["objects"].push_back({{"name", "Probe"}, {"components", {{{"type", "OrderProbe"}, {"tag", tag}}}}});
+    Engine::Resources::SetOverride("scenes/" + scene + ".json", doc.dump());
+}
+
+int positionOf(const std::string& what) {
+    auto& s = OrderProbe::seen;
+    auto it = std::find(s.begin(), s.end(), what);
+    return it == s.end() ? -1 : static_cast<int>(it - s.begin());
+}
+
+TEST(StartupOrder, SdkReadyCallbacksRunBeforeTheStoreWakesAndTheLevelIsAnnouncedLast) {
+    FrameTestWorld t;
+    OrderProbe::seen.clear();
+    addProbe("CoreGameplay", "core");
+    addProbe("Level 1", "level");
+    Engine::ScopedLogCapture log;
+    ASSERT_TRUE(Brindlex::Utilities::GameBoot::Boot(*t.world));
+    // Subscribed after the start point: the SDK calls back in subscription order.
+    Engine::Pelmora::SubscribeOnInitFinishedEvent(
+        [&t] { OrderProbe::seen.push_back("sdk ready, app started " + std::to_string(t.EventCount("App started"))); });
+    t.StepSeconds(0.5f);
+    EXPECT_TRUE(OrderProbe::seen.empty()) << "nothing of the store before the SDK is ready";
+    t.sdk->FinishInit();
+    t.StepSeconds(1.0f);
+    const int ready = positionOf("sdk ready, app started 1");
+    ASSERT_EQ(ready, 0) << ::testing::PrintToString(OrderProbe::seen);
+    EXPECT_LT(ready, positionOf("awake core"));
+    EXPECT_LT(positionOf("awake core"), positionOf("start core"));
+    EXPECT_LT(positionOf("start core"), positionOf("awake level"));
+    EXPECT_LT(positionOf("awake level"), positionOf("level loaded"));
+    for (const auto& s : OrderProbe::seen) EXPECT_EQ(s.find("before the SDK"), std::string::npos) << s;
+    EXPECT_EQ(t.EventCount("Level loaded"), 1);
+    EXPECT_EQ(log.sink().count(Engine::LogLevel::Error), 0);
+}
+
+} // namespace StartupOrderTests
