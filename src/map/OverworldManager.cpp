@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "characters/OverworldVisitors.h"
 #include "frame/GameState.h"
 #include "map/BuildingManager.h"
 #include "map/OverworldAreasManager.h"
@@ -16,6 +17,7 @@
 #include "progression/PlayerPrefsKeys.h"
 #include "progression/PlayerProgressManager.h"
 #include "services/AnalyticsSender.h"
+#include "ui/EffectsPanel.h"
 
 namespace Brindlex::Gameplay {
 
@@ -35,6 +37,38 @@ void OverworldManager::SetApplyTemoraryShop5And6Switch() {
     Engine::PreferenceStore::Get().Save();
 }
 
+void OverworldManager::Awake() {
+    Singleton<OverworldManager>::Awake();
+    // Before any Start: the spawners and the VIP visitor read the service in theirs.
+    FillVisitors();
+}
+
+namespace OverworldManagerPoints {
+std::vector<Engine::Vector3> ChildPositions(const Engine::Ref<Engine::GameObject>& parent) {
+    std::vector<Engine::Vector3> points;
+    if (!parent) return points;
+    const auto& t = parent->transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (auto* child = t.GetChild(i)) points.push_back(child->position());
+    return points;
+}
+} // namespace OverworldManagerPoints
+
+void OverworldManager::FillVisitors() {
+    auto& map = OverworldVisitors::Of(world());
+    map.maxSpawnedWanderers = maxSpawnedWanderers;
+    map.vipSpawnPoints = OverworldManagerPoints::ChildPositions(vipSpawnPointsParent);
+    map.vipExitPoints = OverworldManagerPoints::ChildPositions(vipExitPointsParent);
+    if (map.vipSpawnPoints.empty() || map.vipExitPoints.empty())
+        Engine::Log::warn("{}: the VIP visitor needs spawn and exit points; it stays where it was placed", gameObject().name());
+    Engine::World* w = &world();
+    map.experienceLevel = [w] { return XPLevelSource::Of(*w).XP_LEVEL_CURRENT(); };
+}
+
+void OverworldManager::ModifyWandererCount(int delta) { OverworldVisitors::Of(world()).ModifyWandererCount(delta); }
+bool OverworldManager::GetIsCanCreateWanderer() { return OverworldVisitors::Of(world()).GetIsCanCreateWanderer(); }
+int OverworldManager::currentWandererCount() { return OverworldVisitors::Of(world()).wanderersCount; }
+
 void OverworldManager::Start() {
     auto& prefs = Engine::PreferenceStore::Get();
     if (prefs.GetInt(kVisitMap, 0) == 0) System::AnalyticsSender::OverworldFirstVisit();
@@ -46,7 +80,13 @@ void OverworldManager::Start() {
     int index = (progress ? progress->GetUnlockedShops() : 1) - 1;
     index = MovePlayersFromBuildsWithoutMap(index);
 
-    if (auto* areas = OverworldAreasManager::Instance()) areas->InitiateOverworldAreasManager(isUsingDebugMode);
+    if (auto* areas = OverworldAreasManager::Instance()) {
+        // A closed district speaks through the HUD's message line.
+        areas->onClosedMessage += [](const std::string& text) {
+            if (auto* effects = UI::EffectsPanel::Instance()) effects->DoTextMessageAnimation(text, UI::MessageStyle::Style1);
+        };
+        areas->InitiateOverworldAreasManager(isUsingDebugMode);
+    }
     if (auto* buildings = OverworldBuildingsManager::Instance())
         buildings->InitiateOverworldBuildingsController(ApplyTemoraryShop5And6Switch());
     spawnBuildingIndex_ = index;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "characters/ShopperServices.h"
+#include "map/XPLevelSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
@@ -63,6 +64,11 @@ void XPHandler::OnDestroy() {
     remoteSubscribed_ = false;
     if (Instance() != this) return;
     if (buildPaidToken_) PurchaseServices::Of(world()).onBuildPaid.remove(buildPaidToken_);
+    // The map falls back to the saved progress once the handler is gone.
+    auto& map = Gameplay::XPLevelSource::Of(world());
+    if (pluggedStatue_) map.statueBuildComplete = nullptr;
+    if (pluggedUserWithMeta_) map.setUserWithMeta = nullptr;
+    pluggedStatue_ = pluggedUserWithMeta_ = false;
     buildPaidToken_ = 0;
 }
 
@@ -93,6 +99,18 @@ void XPHandler::PlugSeams() {
     Gameplay::ShopperServices::Of(world()).customerServiced = [self](bool isVip) {
         if (self) self->CustomerServiced(isVip);
     };
+    // The map's statues and first-visit mark go through this handler; the level the
+    // districts open by is the progress manager's, which this handler fills. A
+    // source already set (a test's, a tool's) is left as it is.
+    auto& map = Gameplay::XPLevelSource::Of(world());
+    if (!map.statueBuildComplete) {
+        map.statueBuildComplete = [self](int xpToAdd) { if (self) self->StatueBuildComplete(xpToAdd); };
+        pluggedStatue_ = true;
+    }
+    if (!map.setUserWithMeta) {
+        map.setUserWithMeta = [self] { if (self) self->SetUserWithMeta(); };
+        pluggedUserWithMeta_ = true;
+    }
     buildPaidToken_ = PurchaseServices::Of(world()).onBuildPaid.add([self](const PurchaseServices::BuildPaid& paid) {
         if (self) self->BuildableObjectComplete(static_cast<Gameplay::BuildableType>(paid.buildableType), paid.defaultCost);
     });

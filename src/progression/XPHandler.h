@@ -87,6 +87,8 @@ private:
     Engine::EventToken remoteToken_ = 0;
     bool remoteSubscribed_ = false;
     bool ticking_ = false;
+    bool pluggedStatue_ = false;       // this handler answers the map's statue awards
+    bool pluggedUserWithMeta_ = false;  // ... and its first-visit mark
     float secondTimer_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "map/SceneSwitcher.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/Scene.h"
@@ -75,6 +76,10 @@ void CanvasMetaManager::Start() {
     if (auto* button = XPMultiplierButton ? XPMultiplierButton->GetComponent<Engine::Button>() : nullptr) {
         Engine::Ref<CanvasMetaManager> self(this);
         button->onClick += [self] { if (self) self->TryIncreaseXPMultiplier(); };
+    }
+    if (auto* button = mapButton ? mapButton->GetComponent<Engine::Button>() : nullptr) {
+        Engine::Ref<CanvasMetaManager> self(this);
+        button->onClick += [self] { if (self) self->OnClickMap(); };
     }
     Listen(true);
 }
@@ -175,6 +180,14 @@ void CanvasMetaManager::ToggleMapButtonVisibility(bool forceOff) {
     const bool visited = Engine::PreferenceStore::Get().GetInt("VISIT_MAP", 0) != 0;
     // Seam "map tutorial": the first time the button shows, its tutorial popup comes here.
     CanvasMetaParts::Show(mapButton, !(onMap || forceOff || !visited));
+}
+
+void CanvasMetaManager::OnClickMap() {
+    // A second tap while the map loads would queue a second switch.
+    if (mapRequested_) return;
+    mapRequested_ = true;
+    CanvasMetaParts::Show(mapButton, false);
+    Gameplay::SceneSwitcher::ShowLoadScenePopup(world(), Gameplay::SceneToLoadType::MAP);
 }
 
 void CanvasMetaManager::ToggleXPMultiplierButton(bool IsActive, bool UpdateFlag) {

@@ -50,8 +50,9 @@ public:
     void ToggleXPMultiplierButton(bool IsActive, bool UpdateFlag);
     void UpdateXPMultiplierLabel(bool IsActive, const std::string& TimerString);
     void TryIncreaseXPMultiplier();
-    // Seam "overworld": the map button opens the scene-switch popup once the map is in the game.
-    void OnClickMap() {}
+    // The map button: saves and switches to the map through the scene switcher
+    // (its loading popup when one is plugged in).
+    void OnClickMap();
 
     // What the bar shows now (tests, screenshots).
     float shownFill() const;
@@ -84,6 +85,7 @@ private:
     Engine::EventToken xpChange_ = 0, xpLevelUp_ = 0;
     bool listening_ = false;
     bool started_ = false;
+    bool mapRequested_ = false;
 };
 
 } // namespace Brindlex::UI

@@ -1,5 +1,7 @@
 #include "ui/VIPWandererPopup.h"
 
+#include <algorithm>
+
 #include "characters/OverworldVisitors.h"
 #include "characters/VIPOffer.h"
 #include "characters/VIP_OverworldWanderer.h"
@@ -17,6 +19,9 @@
 #include "player/PlayerMover.h"
 #include "progression/PurchaseServices.h"
 #include "services/RemoteConfigLoader.h"
+#include "ui/EffectsPanel.h"
+#include "ui/GoldbarsCounter.h"
+#include "ui/MoneyCounter.h"
 
 namespace Brindlex::UI {
 
@@ -156,12 +161,29 @@ void VIPWandererPopup::GiveReward() {
     }
 }
 
+void VIPWandererPopup::FlyRewardToCounters() {
+    auto* effects = EffectsPanel::Instance();
+    if (!effects) return;
+    const auto from = [](const Engine::Ref<Engine::GameObject>& o) {
+        auto* rect = o ? o->GetComponent<Engine::RectTransform>() : nullptr;
+        const auto p = rect ? rect->screenPosition() : Engine::Vector2{0, 0};
+        return Engine::Vector3{p.x, p.y, 0};
+    };
+    if (moneyCount > 0)
+        if (auto* counter = MoneyCounter::Instance()) effects->DoMoneyAnimation(kFlyIcons, from(moneyPanel), counter->MoneyTarget(), nullptr, 0);
+    if (goldCount > 0)
+        if (auto* counter = GoldbarsCounter::Instance())
+            effects->DoHardCurrencyAnimation(static_cast<int>(std::min<int64_t>(goldCount, EffectsPanel::kMaxElements)), from(goldPanel),
+                                             counter->GoldbarsTarget(), nullptr, 0);
+}
+
 void VIPWandererPopup::OnClickHidePopup() {
     if (closed_) return;
     closed_ = true;
     if (auto* player = Gameplay::PlayerCharacter::Instance())
         if (auto* mover = player->Mover()) mover->TryToEnableMovement();
-    // The coins flying to the counter are the HUD's effect; the wallet already holds the reward.
+    // The wallet already holds the reward; the coins (and bars) fly to their counters for the show.
+    if (isTookReward) FlyRewardToCounters();
     if (auto* vip = OverworldVisitors::Of(world()).currentVIP.get()) vip->OfferEnded(isTookReward);
     world().Destroy(&gameObject());
 }

@@ -53,6 +53,7 @@ public:
 
 private:
     void GiveReward();
+    void FlyRewardToCounters();
     static void Grow(Engine::GameObject& button, float delay);
     bool waitingForVideo_ = false;
     bool closed_ = false;
