@@ -28,6 +28,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/sdk/FakePelmoraBackend.h"
 #include "platform/sdk/Pelmora.h"
 #include "player/PlayerCharacter.h"
@@ -64,6 +65,9 @@ struct BootedStore {
         world = std::make_unique<Engine::World>();
         Engine::PlatformServices::Install(*world);
         world->service<Engine::RenderSystem>()->drawScene = false;
+        // As the headless game runs it: nothing draws, so no draw lists (world labels'
+        // text meshes among them) are built; what is measured is the store's logic.
+        Engine::UiSystem::Install(*world).buildDrawLists = false;
         if (!Brindlex::Utilities::GameBoot::Boot(*world)) return;
         sdk->FinishInit();
         for (int i = 0; i < 600 && !(Level::Exists() && Shop::Instance() && Cashbox::Instance() && PlayerCharacter::Instance()); ++i) Step();

@@ -16,6 +16,14 @@
 #include "platform/physics/FloorPlane.h"
 #include "platform/physics/Rigidbody.h"
 
+// Box2D times every step, island and phase with the wall clock for its profile
+// (b2World::GetProfile), which nothing here reads: a few clock reads per moving
+// body per step, about a tenth of a busy store's physics. These definitions take
+// the place of the library's (it calls them through its symbol table), so the
+// step reads no clock; the profile stays zero and the simulation is unchanged.
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+
 namespace Engine {
 
 namespace {
