@@ -23,6 +23,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerInventory.h"
+#include "player/PlayerMover.h"
 #include "progression/PurchaseUpgrade.h"
 #include "services/RemoteConfigLoader.h"
 #include "store/BuildableObject.h"
@@ -32,6 +33,7 @@
 #include "store/UpgradesShop.h"
 #include "ui/CustomersUpgradesMenu.h"
 #include "ui/JoystickProvider.h"
+#include "ui/LevelUpPopup.h"
 #include "ui/OfflineEarningsUpgradeMenu.h"
 #include "ui/StockUpgradesMenu.h"
 #include "ui/UpgradeButton.h"
@@ -59,6 +61,7 @@ constexpr double kMenuWait = 2.0;        // s for a station's menu to open once 
 constexpr double kTapPause = 0.35;       // s between taps in a menu, as the panel reacts
 constexpr double kBuildStall = 3.0;      // s of standing in a build zone without its cost falling
 constexpr double kAvoidAfterFailure = 60.0;  // s before an offer that failed is tried again
+constexpr double kPopupRead = 1.5;       // s a popup is on screen before the bot taps it away
 constexpr int kMaxScrolls = 40;          // wheel steps to bring a row into view before giving up
 
 float flatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -197,6 +200,16 @@ StockObject* generatorToEmpty(const Engine::World& world, const Vector3& me) {
     return best;
 }
 
+// Once a cashier works, the desk's money is collected only in the cashier's reach
+// (its own trigger box); `at` is the middle of that box.
+bool cashierReach(const Cashbox* desk, Vector3& at) {
+    if (!desk || !desk->HasCashier() || !desk->colliderWithCashier) return false;
+    const Engine::Collider* reach = desk->colliderWithCashier.get();
+    if (!reach->enabled() || !reach->gameObject().activeInHierarchy()) return false;
+    at = triggerCentre(reach->gameObject());
+    return true;
+}
+
 } // namespace AutoplayBotSight
 using namespace AutoplayBotSight;
 
@@ -287,6 +300,10 @@ bool AutoplayBot::VisitorStep(double now) {
     auto* pc = PlayerCharacter::Instance();
     auto* state = GameState::Instance();
     if (!pc || !state || state->State() != RoundState::InProgress) return false;
+    // An open menu holds the player where it stands: the store loop finishes with it
+    // (buys or closes it) before any walk to a visitor.
+    if (stationMenu()) return false;
+    if (auto* menu = Brindlex::UI::StockUpgradesMenu::Instance(); menu && menu->IsShown()) return false;
     auto goal = visitors_.Goal(pc->transform().position());
     if (!goal) {
         if (chasingVisitor_) {
@@ -327,6 +344,7 @@ void AutoplayBot::Tick() {
         tapHeld_ = false;
         return;
     }
+    if (LevelUpStep(now)) return;
     if (state->State() == RoundState::OnHold) {
         task_ = Task::StartRound;
         StartRound(now);
@@ -365,6 +383,33 @@ void AutoplayBot::Tick() {
     } else {
         Release();
     }
+}
+
+bool AutoplayBot::LevelUpStep(double now) {
+    // The level-up popup holds the player until Continue is pressed. It is looked
+    // for only while the player is held, so a free walk costs no search.
+    auto* pc = PlayerCharacter::Instance();
+    auto* mover = pc ? pc->Mover() : nullptr;
+    if (!mover || mover->CanMove()) {
+        popupSeen_ = -1;
+        return false;
+    }
+    auto* popup = world_.FindObjectOfType<Brindlex::UI::LevelUpPopup>();
+    if (!popup || popup->closed() || !popup->gameObject().activeInHierarchy()) {
+        popupSeen_ = -1;
+        return false;
+    }
+    Release();
+    if (popupSeen_ < 0) popupSeen_ = now;
+    // Read it first, as a player would; the panel also scales in.
+    if (now - popupSeen_ < kPopupRead || now - lastTap_ < kTapPause) return true;
+    Engine::Button* button = popup->continueButton.get();
+    Vector2 at;
+    if (button && button->IsInteractable() && screenPoint(button, at)) {
+        Tap(at);
+        ++popupsClosed_;
+    }
+    return true;
 }
 
 void AutoplayBot::StartRound(double now) {
@@ -490,6 +535,11 @@ bool AutoplayBot::MakeGoal(Task t, Goal& g) const {
         return true;
     }
     case Task::Collect: {
+        if (Vector3 reach; cashierReach(desk, reach)) {
+            g.point = reach;
+            g.arriveRadius = 0.3f;
+            return true;
+        }
         if (!desk || !desk->moneyPile || !desk->moneyPile->moneyDropPointsRoot) return false;
         // Where the bills lie: the middle of the pile's drop points.
         auto& root = desk->moneyPile->moneyDropPointsRoot->transform();
@@ -530,6 +580,13 @@ bool AutoplayBot::MakeGoal(Task t, Goal& g) const {
     case Task::Wait: {
         if (!desk) {
             g.point = me;
+            return true;
+        }
+        // A hired cashier serves; the player stands in the cashier's reach, where the
+        // desk's money comes to it.
+        if (Vector3 reach; cashierReach(desk, reach)) {
+            g.point = reach;
+            g.arriveRadius = 0.3f;
             return true;
         }
         // The glowing circle is where the player serves; without one, beside the desk.

@@ -65,6 +65,7 @@ public:
     int unstuckMoves() const { return unstuck_; }
     int purchasesStarted() const { return purchases_; }
     int menuTaps() const { return menuTaps_; }
+    int popupsClosed() const { return popupsClosed_; }  // level-up popups it pressed Continue on
     static const char* TaskName(Task t);
 
 private:
@@ -97,6 +98,8 @@ private:
     // The special visitors' turn (a tap on an offer, a walk to a robber or the
     // raging shopper); true when it used this frame.
     bool VisitorStep(double now);
+    // The level-up popup: Continue is tapped once it has been read; true while it is up.
+    bool LevelUpStep(double now);
 
     Engine::World& world_;
     Engine::ScriptedInput input_;
@@ -136,6 +139,8 @@ private:
     int taps_ = 0;
     int purchases_ = 0;
     int menuTaps_ = 0;
+    int popupsClosed_ = 0;
+    double popupSeen_ = -1;
     int unstuck_ = 0;
     uint32_t rng_ = 12345;
 };

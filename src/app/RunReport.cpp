@@ -91,6 +91,8 @@ std::string RunReport::Text(double gameSeconds, double wallSeconds) const {
     for (auto& [k, v] : texts_) j[k] = v;
     j["peak_rss_mb"] = std::round(PeakRssMb() * 10) / 10;
     j["rss_mb"] = std::round(CurrentRssMb() * 10) / 10;
+    auto& stores = j["stores_entered"] = nlohmann::ordered_json::array();
+    for (const auto& e : stores_) stores.push_back(nlohmann::ordered_json{{"store", e.store}, {"t", e.t}});
     auto& timeline = j["timeline"] = nlohmann::ordered_json::array();
     for (const auto& p : timeline_) {
         nlohmann::ordered_json point;
@@ -100,6 +102,8 @@ std::string RunReport::Text(double gameSeconds, double wallSeconds) const {
         point["spent"] = p.spent;
         point["builds"] = p.builds;
         point["areas"] = p.areas;
+        point["xp"] = p.xp;
+        point["store"] = p.store;
         timeline.push_back(std::move(point));
     }
     return j.dump(2) + "\n";

@@ -25,8 +25,10 @@ public:
     // Game figures (shoppers served, money earned, ...) filled in at the end.
     void Set(const std::string& key, double value) { values_[key] = value; }
     // The economy over the run, written as "timeline": one object per point, keys
-    // t, balance, earned, spent, builds, areas in that order (tools read it by name).
+    // t, balance, earned, spent, builds, areas, xp, store in that order (tools read it by name).
     void SetTimeline(std::vector<RunStats::TimelinePoint> points) { timeline_ = std::move(points); }
+    // The stores opened during the run, written as "stores_entered": [{"store":1,"t":0.0}, ...].
+    void SetStoresEntered(std::vector<RunStats::StoreEntry> entries) { stores_ = std::move(entries); }
     // The report as written.
     std::string Text(double gameSeconds, double wallSeconds) const;
     void SetText(const std::string& key, const std::string& value) { texts_[key] = value; }
@@ -59,6 +61,7 @@ private:
     std::array<Histogram, 3> parts_;
     std::map<std::string, double> values_;
     std::vector<RunStats::TimelinePoint> timeline_;
+    std::vector<RunStats::StoreEntry> stores_;
     std::map<std::string, std::string> texts_;
 };
 

@@ -18,6 +18,7 @@
 #include "progression/PlayerProgressManager.h"
 #include "progression/PurchaseServices.h"
 #include "store/BuildableType.h"
+#include "store/Shop.h"
 #include "store/StockObject.h"
 #include "ui/FlyingMoney.h"
 
@@ -149,10 +150,19 @@ void RunStats::Observe(Engine::World& world) {
     }
     ObserveMoneyInTheWorld(world);
     const double clock = world.time().unscaledTime;
+    // Which store is open: a store scene has its shop; the map between stores has none.
+    if (auto* manager = Brindlex::System::Progression::PlayerProgressManager::Instance()) {
+        xp_ = manager->XP_POINTS();
+        storesOwned_ = manager->GetUnlockedShops();
+        const int open = Shop::Instance() ? manager->GetCurrentLevel() + 1 : 0;
+        if (open > 0 && (storesEntered_.empty() || open != store_ || !inStore_)) storesEntered_.push_back({open, clock});
+        if (open > 0) store_ = open;
+        inStore_ = open > 0;
+    }
     while (true) {
         const double due = kTimelineStep * static_cast<double>(timeline_.size() + 1);
         if (clock + 1e-6 < due) break;  // fixed steps land on the mark within rounding
-        timeline_.push_back({due, balance_, earned_, spent_, counters_->builds, counters_->areas});
+        timeline_.push_back({due, balance_, earned_, spent_, counters_->builds, counters_->areas, xp_, store_});
     }
 
     // Shoppers that went since the last look.

@@ -50,6 +50,13 @@ public:
         int64_t spent = 0;    // spent so far this run
         int builds = 0;       // buildables paid to the end this run
         int areas = 0;        // of them, areas
+        int64_t xp = 0;       // experience points towards the bar (0 without experience)
+        int store = 0;        // the store being played (1 = the first; 0 before any opened)
+    };
+    // A store opened during the run: which (1 = the first) and at what game time (unscaled).
+    struct StoreEntry {
+        int store = 0;
+        double t = 0;
     };
 
     RunStats();
@@ -83,6 +90,9 @@ public:
     int64_t tipsExpired() const { return tipsExpired_; }
     int64_t MoneyInTheWorld() const { return desk_ + generatorHeld_ + tipsLying_ + flying_; }
     const std::vector<TimelinePoint>& timeline() const { return timeline_; }
+    const std::vector<StoreEntry>& storesEntered() const { return storesEntered_; }
+    int currentStore() const { return store_; }   // 0: no store open yet
+    int storesOwned() const { return storesOwned_; }
     double longestVisit() const { return longestVisit_; }
     const std::vector<Visit>& visits() const { return visits_; }
 
@@ -122,6 +132,10 @@ private:
     std::shared_ptr<Counters> counters_;
     const Engine::World* listening_ = nullptr;
     std::vector<TimelinePoint> timeline_;
+    std::vector<StoreEntry> storesEntered_;
+    int store_ = 0, storesOwned_ = 0;
+    bool inStore_ = false;  // a store was open at the last look (re-entering counts as an entry)
+    int64_t xp_ = 0;
     double longestVisit_ = 0;
 };
 

@@ -212,6 +212,9 @@ int runHeadless(const App::Options& o, const Engine::InputRecording* replay) {
     report.Set("assistants_hired", stats.assistantsHired());
     report.Set("money_spent", static_cast<double>(stats.moneySpent()));
     report.SetTimeline(stats.timeline());
+    report.SetStoresEntered(stats.storesEntered());
+    report.Set("stores_owned", stats.storesOwned());
+    report.Set("current_store", stats.currentStore());
     // Experience as the run ended: points towards the bar and the level reached (1 without experience).
     if (auto* progress = world.FindObjectOfType<Brindlex::System::Progression::PlayerProgressManager>()) {
         report.Set("xp", progress->XP_POINTS());

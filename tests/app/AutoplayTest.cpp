@@ -401,3 +401,29 @@ TEST_F(BotStore, SoakWhileSpendingKeepsTheBooks) {
     EXPECT_GE(stats.upgradesBought(), 1);
     EXPECT_GT(stats.shoppersServed(), static_cast<int64_t>(seconds / 60));
 }
+
+// With a cashier hired the desk serves itself and the player collects in the
+// cashier's reach: the bot must empty the desk's pile there, again and again.
+TEST_F(BotStore, CollectsTheDesksMoneyOnceACashierServes) {
+    Open();
+    Play(20, true);
+    auto* desk = Cashbox::Instance();
+    ASSERT_TRUE(desk);
+    desk->ActivateCashier();
+    ASSERT_TRUE(desk->HasCashier());
+    int collections = 0;
+    int prev = desk->MoneyCount();
+    const int64_t earnedAtHire = stats.moneyEarned();
+    for (int i = 0; i < 240 * 60; ++i) {
+        bot->Tick();
+        world->Step(1.0f / 60.0f);
+        stats.Observe(*world);
+        invariants.Check(*world, stats);
+        const int now = desk->MoneyCount();
+        if (now < prev) ++collections;
+        prev = now;
+    }
+    EXPECT_GE(collections, 3) << "the desk's pile was not emptied by the player";
+    EXPECT_GT(stats.moneyEarned(), earnedAtHire) << "the desk's money never reached the wallet";
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+}

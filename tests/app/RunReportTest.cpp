@@ -57,7 +57,7 @@ TEST(RunReport, TheBotPlayedRunReportsItsEconomyEveryThirtyGameSeconds) {
     const auto& timeline = report["timeline"];
     ASSERT_TRUE(timeline.is_array());
     ASSERT_EQ(timeline.size(), 3u) << "30, 60 and 90 s of a 100 s run";
-    const std::vector<std::string> keys = {"t", "balance", "earned", "spent", "builds", "areas"};
+    const std::vector<std::string> keys = {"t", "balance", "earned", "spent", "builds", "areas", "xp", "store"};
     int64_t lastEarned = 0, lastSpent = 0;
     std::optional<int64_t> start;
     for (size_t i = 0; i < timeline.size(); ++i) {
@@ -67,6 +67,8 @@ TEST(RunReport, TheBotPlayedRunReportsItsEconomyEveryThirtyGameSeconds) {
         EXPECT_EQ(got, keys) << i;
         EXPECT_TRUE(p["t"].is_number_float()) << "t is written as game seconds, 30.0";
         EXPECT_DOUBLE_EQ(p["t"].get<double>(), 30.0 * static_cast<double>(i + 1));
+        EXPECT_EQ(p["store"], 1) << "the first store is played throughout";
+        EXPECT_EQ(p["xp"], 0) << "no experience outside its cohort";
         const int64_t earned = p["earned"], spent = p["spent"], balance = p["balance"];
         EXPECT_GE(earned, lastEarned) << i;
         EXPECT_GE(spent, lastSpent) << i;
@@ -78,6 +80,13 @@ TEST(RunReport, TheBotPlayedRunReportsItsEconomyEveryThirtyGameSeconds) {
     EXPECT_GT(lastEarned, 0) << "the bot served nobody in 90 s";
     EXPECT_LE(lastEarned, report["money_earned"].get<int64_t>());
     EXPECT_LE(timeline.back()["spent"].get<int64_t>(), report["money_spent"].get<int64_t>());
+    // A fresh start owns the first store and enters it once, as it opens.
+    EXPECT_EQ(report["stores_owned"], 1);
+    EXPECT_EQ(report["current_store"], 1);
+    ASSERT_TRUE(report["stores_entered"].is_array());
+    ASSERT_EQ(report["stores_entered"].size(), 1u) << report["stores_entered"].dump();
+    EXPECT_EQ(report["stores_entered"][0]["store"], 1);
+    EXPECT_LT(report["stores_entered"][0]["t"].get<double>(), 5.0) << "the store opens within the start-up";
     std::filesystem::remove_all(dir);
 }
 
