@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "characters/Cashbox.h"
+#include "characters/CashboxCashierSide.h"
 #include "characters/Customer.h"
 #include "characters/CustomersSpawner.h"
 #include "money/Tips.h"
@@ -82,6 +83,7 @@ void UpgradeEffects::Apply(Engine::World& world, UpgradeType type, int grade) {
     switch (type) {
     case U::Cashier:
         if (auto* desk = Gameplay::Cashbox::Instance()) desk->ActivateCashier();
+        Gameplay::CashboxCashierSide::TakeOffSaleOnceHired(world);
         break;
     case U::Assistants:
     case U::AssistantsSpeed:

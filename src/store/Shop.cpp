@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "characters/CashboxCashierSide.h"
 #include "characters/Customer.h"
 #include "frame/GameState.h"
 #include "platform/core/Log.h"
@@ -146,6 +147,8 @@ void Shop::Restore() {
         keptBuilt.push_back(name);
     }
     if (keptBuilt.size() != built.size()) progress->ReplaceBuiltObjectsArray(keptBuilt);
+    // A cashier hired from the staff menu in a save that predates recording the desk side.
+    CashboxCashierSide::TakeOffSaleOnceHired(world());
     // Partly paid builds.
     auto states = progress->GetBuildsStateArray();
     std::vector<IStoreProgress::BuildState> keptStates;

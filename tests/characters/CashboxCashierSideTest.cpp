@@ -5,6 +5,7 @@
 #include "ShopperFixture.h"
 #include "characters/CashboxCashierSide.h"
 #include "money/PlayerMoney.h"
+#include "progression/UpgradeEffects.h"
 #include "store/BuildableObject.h"
 
 namespace Brindlex::Gameplay::cashier_side_test {
@@ -71,6 +72,27 @@ TEST(CashboxCashierSide, ARestoredSideShowsWithoutHiringAgain) {
     d.build->CompleteBuild(true);
     EXPECT_TRUE(d.side->activeSelf());
     EXPECT_FALSE(w.progress->cashierBought) << "a restore writes nothing; the desk reads the saved hire at its start";
+}
+
+TEST(CashboxCashierSide, HiringFromTheStaffMenuTakesTheDeskSideOffSale) {
+    ShopperWorld w;
+    DeskSide d = MakeDeskSide(w, 300);
+    EXPECT_EQ(CashboxCashierSide::TakeOffSaleOnceHired(*w.world), 0) << "on sale while nobody is hired";
+    EXPECT_FALSE(d.build->completed());
+
+    // The staff menu's row: the hire is saved, then its effect applies.
+    w.progress->BuyCashier();
+    System::Progression::UpgradeEffects::Apply(*w.world, System::Progression::UpgradeType::Cashier, 1);
+    EXPECT_TRUE(w.desk->HasCashier());
+    ASSERT_TRUE(d.build->completed()) << "the same cashier cannot be sold twice";
+    EXPECT_TRUE(d.side->activeSelf());
+    EXPECT_EQ(w.progress->built, std::vector<std::string>{"Cash Desk Side Build"}) << "restored as built on the next start";
+
+    d.wallet->AddMoney(1000, 0);
+    for (int i = 0; i < 50; ++i) d.build->Build();
+    EXPECT_EQ(d.wallet->Money(), 1000) << "nothing more is taken for it";
+    EXPECT_EQ(CashboxCashierSide::TakeOffSaleOnceHired(*w.world), 0);
+    EXPECT_EQ(w.progress->built.size(), 1u) << "recorded once";
 }
 
 } // namespace Brindlex::Gameplay::cashier_side_test
