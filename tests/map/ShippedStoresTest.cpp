@@ -91,6 +91,12 @@ TEST(ShippedStores, EachStartsWithARackBuiltAndSellsTheRestUnderAPriceThatGrowsS
         }
         EXPECT_GE(built, 1) << "a rack stands built at the start";
 
+        for (const char* station : {"Staff Upgrades", "Customer Upgrades", "Offline Upgrades"}) {
+            auto* g = t.world->Find(std::string("/Level/Upgrade Stations/") + station);
+            ASSERT_TRUE(g) << station;
+            EXPECT_TRUE(g->activeInHierarchy()) << station << " stands at the start";
+        }
+
         int forSale = 0;
         int64_t cheapest = 0;
         for (auto* b : Shop::Instance()->gameObject().GetComponentsInChildren<BuildableObject>(true)) {
