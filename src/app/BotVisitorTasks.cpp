@@ -26,11 +26,11 @@ std::optional<Engine::Vector3> BotVisitorTasks::Goal(const Engine::Vector3& me) 
     // A robber in sight comes first: he is gone with the goods otherwise.
     const Brindlex::Gameplay::Robber* nearest = nullptr;
     float best = 1e30f;
-    for (auto* r : world_.FindObjectsOfType<Brindlex::Gameplay::Robber>()) {
-        if (r->IsRunningAway() || !OnScreen(world_, r->transform().position())) continue;
-        const float d = glm::length(r->transform().position() - me);
-        if (d < best) best = d, nearest = r;
-    }
+    world_.ForEachComponentOfType<Brindlex::Gameplay::Robber>([&](const Brindlex::Gameplay::Robber& r) {
+        if (r.IsRunningAway() || !OnScreen(world_, r.transform().position())) return;
+        const float d = glm::length(r.transform().position() - me);
+        if (d < best) best = d, nearest = &r;
+    });
     if (nearest) return nearest->transform().position();
 
     // A raging shopper: stand at the desk right beside her.
@@ -56,7 +56,10 @@ std::optional<Engine::Vector3> BotVisitorTasks::Goal(const Engine::Vector3& me) 
 }
 
 std::optional<Engine::Vector2> BotVisitorTasks::Tap() const {
-    auto* popup = world_.FindObjectOfType<Brindlex::UI::VIPWandererPopup>();
+    Brindlex::UI::VIPWandererPopup* popup = nullptr;
+    world_.ForEachComponentOfType<Brindlex::UI::VIPWandererPopup>([&](Brindlex::UI::VIPWandererPopup& p) {
+        if (!popup) popup = &p;
+    });
     if (!popup || popup->WaitingForVideo()) return std::nullopt;
     auto* button = options_.takeVipOffer ? popup->takeRewardButton.get() : popup->cancelButton.get();
     if (!button || !button->gameObject().activeInHierarchy()) return std::nullopt;

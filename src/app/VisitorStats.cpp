@@ -30,9 +30,12 @@ void VisitorStats::Observe(Engine::World& world) {
         karenRaging_ = raging;
     }
 
-    for (Robber* r : world.FindObjectsOfType<Robber>())
+    // By type, every frame: the world hands out its robbers, VIPs and tips without a walk over everything.
+    world.ForEachComponentOfType<Robber>([&](Robber& robber) {
+        Robber* r = &robber;
         if (std::none_of(robbers_.begin(), robbers_.end(), [r](const RobberSeen& s) { return s.robber.raw() == r; }))
             robbers_.push_back({Engine::Ref<Robber>(r), false});
+    });
     for (auto& s : robbers_) {
         if (Robber* r = s.robber.get()) {
             if (r->WasCaught() && !s.caught) {
@@ -46,8 +49,10 @@ void VisitorStats::Observe(Engine::World& world) {
     std::erase_if(robbers_, [](const RobberSeen& s) { return !s.robber; });
 
     auto* desk = Cashbox::Instance();
-    for (VIP* v : world.FindObjectsOfType<VIP>())
+    world.ForEachComponentOfType<VIP>([&](VIP& vip) {
+        VIP* v = &vip;
         if (std::none_of(vips_.begin(), vips_.end(), [v](const VipSeen& s) { return s.vip.raw() == v; })) vips_.push_back({Engine::Ref<VIP>(v)});
+    });
     for (auto& s : vips_) {
         VIP* v = s.vip.get();
         if (!v || s.counted) continue;
@@ -62,12 +67,13 @@ void VisitorStats::Observe(Engine::World& world) {
 
     // VIP tips (the robber's pile is his, not a tip): picked up, a tip goes at once;
     // one whose time runs out shrinks away first.
-    for (Tips* t : world.FindObjectsOfType<Tips>()) {
-        if (t->isRobberDropable) continue;
+    world.ForEachComponentOfType<Tips>([&](Tips& tip) {
+        Tips* t = &tip;
+        if (t->isRobberDropable) return;
         auto it = std::find_if(tips_.begin(), tips_.end(), [t](const TipSeen& s) { return s.tip.raw() == t; });
         if (it == tips_.end()) tips_.push_back({Engine::Ref<Tips>(t), t->IsVanishing()});
         else it->vanishing = t->IsVanishing();
-    }
+    });
     for (auto& s : tips_)
         if (!s.tip && !s.vanishing) ++tipsCollected_;
     std::erase_if(tips_, [](const TipSeen& s) { return !s.tip; });
