@@ -288,6 +288,19 @@ Engine::SequenceHandle Rack::StartAssistantReplenish(Assistant& assistant) {
     return StartSequence(AssistantReplenish(Engine::Ref<Assistant>(&assistant)));
 }
 
+// A copy of the bag leaves the slot and jumps to the taker's bag, which shows
+// once it lands (shoppers and the robber alike).
+void Rack::FlyGoodToBag(Engine::GameObject& slot, Engine::GameObject& bag) {
+    Engine::GameObject* copy = world().Instantiate(bag, LevelRoot());
+    copy->transform().setPosition(slot.transform().position());
+    copy->transform().setRotation(slot.transform().rotation());
+    copy->SetActive(true);
+    auto* fly = copy->AddComponent<FlyObject>();
+    Engine::Ref<Engine::GameObject> target(&bag);
+    fly->OnJumpComplete += [target] { if (target) target->SetActive(true); };
+    fly->StartJump(target, 0.0f);
+}
+
 Engine::Sequence Rack::TakeItems(std::vector<Engine::Ref<Engine::GameObject>> bagsToFill) {
     isBusy_ = true;
     auto* gs = Settings::GameSettings::Instance();
@@ -298,15 +311,7 @@ Engine::Sequence Rack::TakeItems(std::vector<Engine::Ref<Engine::GameObject>> ba
             if (s && s->activeSelf()) { slot = s.get(); break; }
         // Someone else emptied it meanwhile: stop rather than take a good that is not there.
         if (!slot) break;
-        if (bag) {
-            Engine::GameObject* copy = world().Instantiate(*bag, LevelRoot());
-            copy->transform().setPosition(slot->transform().position());
-            copy->transform().setRotation(slot->transform().rotation());
-            copy->SetActive(true);
-            auto* fly = copy->AddComponent<FlyObject>();
-            fly->OnJumpComplete += [bag] { if (bag) bag->SetActive(true); };
-            fly->StartJump(bag, 0.0f);
-        }
+        if (bag) FlyGoodToBag(*slot, *bag);
         slot->SetActive(false);
         SyncShopLimit();
         UpdateLabel();
@@ -326,14 +331,7 @@ Engine::Sequence Rack::Rob(Engine::Ref<Robber> robber) {
         Engine::GameObject* bag = r ? r->GetBagToEnable() : nullptr;
         if (!bag) break;
         r->IncrementStolenBags();
-        Engine::GameObject* copy = world().Instantiate(*bag, LevelRoot());
-        copy->transform().setPosition(slot->transform().position());
-        copy->transform().setRotation(slot->transform().rotation());
-        copy->SetActive(true);
-        auto* fly = copy->AddComponent<FlyObject>();
-        Engine::Ref<Engine::GameObject> target(bag);
-        fly->OnJumpComplete += [target] { if (target) target->SetActive(true); };
-        fly->StartJump(bag, 0.0f);
+        FlyGoodToBag(*slot, *bag);
         slot->SetActive(false);
         SyncShopLimit();
         UpdateLabel();

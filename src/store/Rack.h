@@ -98,6 +98,7 @@ protected:
 private:
     Engine::GameObject* NextFreeSlot() const;
     void CreateBag(Engine::GameObject& bagOrigin, Engine::GameObject& slot);
+    void FlyGoodToBag(Engine::GameObject& slot, Engine::GameObject& bag);
     void UpdateLabel();
     void ShowLabel();
     void ShowSlotGrowing(Engine::GameObject& slot, int index);
