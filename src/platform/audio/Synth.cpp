@@ -137,7 +137,11 @@ Buf coins(Random& r, int count, float spacing, float base) {
     Buf b(count * spacing + 0.6f);
     for (int i = 0; i < count; ++i) {
         float f = base * r.range(0.94f, 1.08f) * (1 + 0.04f * static_cast<float>(i));
-        bell(b, static_cast<float>(i) * spacing * r.range(0.8f, 1.2f), f, r.range(0.6f, 1.0f), 0.09f);
+        // Drawn one by one: the order of a call's arguments is up to the compiler,
+        // and the shipped sounds must not depend on which one built them.
+        const float amp = r.range(0.6f, 1.0f);
+        const float at = static_cast<float>(i) * spacing * r.range(0.8f, 1.2f);
+        bell(b, at, f, amp, 0.09f);
     }
     normalize(b, 0.75f);
     return b;
