@@ -3,6 +3,7 @@
 // its own hall, and every rack reachable once everything is bought.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshPath.h"
 #include "progression/MetaLayerHooks.h"
+#include "progression/PlayerPrefsHolder.h"
 #include "progression/PlayerPrefsKeys.h"
 #include "progression/ProgressSerializer.h"
 #include "store/BuildableObject.h"
@@ -36,7 +38,7 @@ using Brindlex::System::Progression::MetaLayerHooks;
 using Brindlex::System::Progression::PlayerProgress;
 using Brindlex::System::Progression::ProgressSerializer;
 
-// A player who owns all six stores walks from the map into store `index` (0-based).
+// A player of this build (a save with the map's members) who owns all six stores walks from the map into store `index` (0-based).
 void EnterOwnedStore(FrameTestWorld& t, int index) {
     PlayerProgress p;
     p.UnlockedShops = 6;
@@ -57,6 +59,25 @@ void EnterOwnedStore(FrameTestWorld& t, int index) {
          ++i)
         t.Step();
     t.Step(5);
+}
+
+TEST(ShippedStores, EachBuildingOnTheMapOpensItsOwnStoreWithItsOwnEconomy) {
+    for (int index = 0; index < 6; ++index) {
+        const std::string scene = "Level " + std::to_string(index + 1);
+        SCOPED_TRACE(scene);
+        BoutiqueTest::TestEnvironment fresh;
+        FrameTestWorld t;
+        EnterOwnedStore(t, index);
+        ASSERT_TRUE(LevelLoader::Instance());
+        EXPECT_EQ(LevelLoader::Instance()->currentLevelScene(), scene);
+        EXPECT_EQ(Brindlex::System::PlayerPrefsHolder::GetIntKey(Brindlex::System::PlayerPrefsType::Level), index)
+            << "the store's saved level";
+        EXPECT_EQ(Engine::PreferenceStore::Get().GetInt(Brindlex::System::PlayerPrefsKeys::kApplyTemporaryShop5And6Switch, 0), 0)
+            << "a player of this build keeps the map's own numbering";
+        ASSERT_TRUE(Level::Instance());
+        // Without experience each store's bill is ten times the one before.
+        EXPECT_EQ(Level::Instance()->MoneyAmountPerObject(), static_cast<int64_t>(10 * std::pow(10.0, index)));
+    }
 }
 
 TEST(ShippedStores, EachStartsWithARackBuiltAndSellsTheRestUnderAPriceThatGrowsStoreByStore) {
