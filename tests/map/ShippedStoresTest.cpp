@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "../frame/FrameTestWorld.h"
 #include "../support/TestEnvironment.h"
 #include "../store/GrownStore.h"
 #include "app/AutoplayBot.h"
@@ -134,7 +133,7 @@ TEST(ShippedStores, EachBuildingOnTheMapOpensItsOwnStoreWithItsOwnEconomy) {
 
 TEST(ShippedStores, EachStartsWithSomeBuiltSellsTheRestAndGrowsAnAreaThatIsReachableAndPlaysWithBalancedBooks) {
     int64_t previousPrice = 0;
-    for (int store = 2; store <= 3; ++store) {
+    for (int store = 2; store <= 6; ++store) {
         const std::string scene = "Level " + std::to_string(store);
         SCOPED_TRACE(scene);
         StoreWorld t;
@@ -271,103 +270,6 @@ TEST(ShippedStores, EachStartsWithSomeBuiltSellsTheRestAndGrowsAnAreaThatIsReach
         ASSERT_TRUE(LevelLoader::Instance());
         EXPECT_EQ(LevelLoader::Instance()->currentLevelScene(), scene) << "the bot stayed in the store";
         EXPECT_GT(stats.shoppersServed(), 0) << "shoppers were served";
-    }
-}
-
-// A player of this build (a save with the map's members) who owns all six stores walks from the map into store `index` (0-based).
-void EnterOwnedStoreFrame(FrameTestWorld& t, int index) {
-    PlayerProgress p;
-    p.UnlockedShops = 6;
-    p.GlobalBuiltObjects = {"ShopGate 2", "ShopGate 3", "ShopGate 4", "ShopGate 5", "ShopGate 6"};
-    std::ofstream(Engine::DataFolder::Path() / "progress.json", std::ios::binary) << ProgressSerializer::ToText(p);
-    MetaLayerHooks::Of(*t.world).isMetaOn = [] { return false; };
-    Engine::PreferenceStore::Get().SetInt(Brindlex::System::PlayerPrefsKeys::kVisitMap, 1);
-    Brindlex::Utilities::GameBoot::Boot(*t.world);
-    t.sdk->FinishInit();
-    for (int i = 0; i < 120 && !OverworldBuildingsManager::Instance(); ++i) t.Step();
-    t.Step(3);
-    ASSERT_TRUE(OverworldBuildingsManager::Instance());
-    auto* building = OverworldBuildingsManager::Instance()->GetBuildingManagerByIndex(index);
-    ASSERT_TRUE(building);
-    building->EnterBuilding();
-    for (int i = 0; i < 240 && !(Level::Instance() && Shop::Instance() && Cashbox::Instance() && LevelLoader::Instance() &&
-                                 !LevelLoader::Instance()->IsLoading());
-         ++i)
-        t.Step();
-    t.Step(5);
-}
-
-TEST(ShippedStores, EachStartsWithARackBuiltAndSellsTheRestUnderAPriceThatGrowsStoreByStore) {
-    int64_t previousPrice = 0;
-    for (int store = 4; store <= 4; ++store) {
-        const std::string scene = "Level " + std::to_string(store);
-        SCOPED_TRACE(scene);
-        BoutiqueTest::TestEnvironment fresh;  // each store on a fresh save and preferences
-        FrameTestWorld t;
-        EnterOwnedStoreFrame(t, store - 1);
-        ASSERT_TRUE(LevelLoader::Instance());
-        ASSERT_EQ(LevelLoader::Instance()->currentLevelScene(), scene);
-        ASSERT_TRUE(Shop::Instance());
-
-        // The camera keeps to this store's hall: the root's bounds hold the door and the back racks.
-        auto* bounds = Level::Instance()->gameObject().GetComponent<Engine::CameraBounds>();
-        ASSERT_TRUE(bounds) << "no camera bounds on the store's root";
-        const Engine::Vector3 entry = Shop::Instance()->EntryPosition();
-        EXPECT_LE(bounds->min.x, entry.x);
-        EXPECT_GE(bounds->max.x, entry.x);
-        EXPECT_LE(bounds->min.z, entry.z);
-        EXPECT_GT(bounds->max.y, bounds->min.y);
-
-        auto* root = t.world->Find("/Level/Racks");
-        ASSERT_TRUE(root);
-        int built = 0;
-        for (Engine::Transform* g : root->transform().children()) {
-            if (!g->gameObject().activeInHierarchy()) continue;
-            ++built;
-            EXPECT_LE(bounds->min.z, g->position().z) << g->gameObject().name();
-            EXPECT_GE(bounds->max.z, g->position().z) << g->gameObject().name();
-        }
-        EXPECT_GE(built, 1) << "a rack stands built at the start";
-
-        for (const char* station : {"Staff Upgrades", "Customer Upgrades", "Offline Upgrades"}) {
-            auto* g = t.world->Find(std::string("/Level/Upgrade Stations/") + station);
-            ASSERT_TRUE(g) << station;
-            EXPECT_TRUE(g->activeInHierarchy()) << station << " stands at the start";
-        }
-
-        int forSale = 0;
-        int64_t cheapest = 0;
-        for (auto* b : Shop::Instance()->gameObject().GetComponentsInChildren<BuildableObject>(true)) {
-            SCOPED_TRACE(b->gameObject().name());
-            ++forSale;
-            EXPECT_FALSE(b->completed());
-            EXPECT_GT(b->Cost(), 0);
-            ASSERT_TRUE(b->BuildObject()) << "builds nothing";
-            EXPECT_FALSE(b->BuildObject()->activeSelf()) << "what it builds is hidden until bought";
-            ASSERT_TRUE(b->costLabel) << "no price label";
-            EXPECT_EQ(b->costLabel->Text(), Brindlex::Utilites::MoneyFormat::GetMoneyString(b->Cost()));
-            if (cheapest == 0 || b->Cost() < cheapest) cheapest = b->Cost();
-        }
-        EXPECT_GE(forSale, 2);
-        // Base prices in the scene, scaled by the store's economy: the cheapest rack costs more in a later store.
-        EXPECT_GT(cheapest, previousPrice);
-        previousPrice = cheapest;
-
-        // Everything bought: every rack's customer spots can be walked to from every spawn point.
-        EXPECT_GT(BoutiqueTest::BuyTheWholeStore(), 0);
-        t.Step(2);
-        auto& nav = Engine::NavMesh::Of(*t.world);
-        auto racks = t.world->FindObjectsOfType<Rack>();
-        EXPECT_GE(racks.size(), 4u);
-        for (auto* r : racks) {
-            EXPECT_TRUE(r->gameObject().activeInHierarchy()) << r->gameObject().name();
-            for (auto& spot : r->customerSpots)
-                for (auto& from : Shop::Instance()->spawnPoints) {
-                    Engine::NavMeshPath path;
-                    nav.CalculatePath(from->transform().position(), spot->transform().position(), path);
-                    EXPECT_TRUE(path.endWalkable()) << r->gameObject().name() << " from " << from->name();
-                }
-        }
     }
 }
 
