@@ -21,6 +21,7 @@
 #include "frame/Level.h"
 #include "frame/LevelLoader.h"
 #include "map/BuildingManager.h"
+#include "map/LevelsSwitchTrigger.h"
 #include "map/OverworldBuildingsManager.h"
 #include "money/MoneyFormat.h"
 #include "platform/PlatformServices.h"
@@ -254,6 +255,9 @@ TEST(ShippedStores, EachStartsWithSomeBuiltSellsTheRestAndGrowsAnAreaThatIsReach
         for (auto& spot : desk->customerSpots)
             ExpectWalkable(*t.world, Shop::Instance()->EntryPosition(), spot->transform().position(), 0.3f, "the desk's queue");
         ExpectWalkable(*t.world, start, ChildPosition(desk->gameObject(), "Cashier Reach"), 0.8f, "the desk");
+        auto exits = t.world->FindObjectsOfType<LevelsSwitchTrigger>();
+        ASSERT_EQ(exits.size(), 1u) << "one way out to the map";
+        ExpectWalkable(*t.world, start, exits[0]->transform().position(), 0.5f, "the exit to the map");
 
         // A short bot run in the grown store: the books balance every frame and it stays in the store.
         App::AutoplayBot bot(*t.world);
