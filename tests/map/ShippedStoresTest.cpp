@@ -16,6 +16,8 @@
 #include "app/AutoplayBot.h"
 #include "app/RunStats.h"
 #include "app/StoreInvariants.h"
+#include "characters/Assistant.h"
+#include "characters/AssistantsController.h"
 #include "characters/Cashbox.h"
 #include "frame/GameBoot.h"
 #include "frame/Level.h"
@@ -258,6 +260,22 @@ TEST(ShippedStores, EachStartsWithSomeBuiltSellsTheRestAndGrowsAnAreaThatIsReach
         auto exits = t.world->FindObjectsOfType<LevelsSwitchTrigger>();
         ASSERT_EQ(exits.size(), 1u) << "one way out to the map";
         ExpectWalkable(*t.world, start, exits[0]->transform().position(), 0.5f, "the exit to the map");
+
+        // Assistants: the store hires them, and each one hired for a storage spot gets one.
+        ASSERT_TRUE(AssistantsController::Instance());
+        size_t spots = 0;
+        for (auto* s : t.world->FindObjectsOfType<Storage>())
+            if (auto* root = s->assistantSpotsRoot.get()) spots += root->transform().childCount();
+        EXPECT_GE(spots, 4u) << "two assistant spots by each storage";
+        for (size_t i = 0; i < spots; ++i)
+            AssistantsController::Instance()->HireAssistant(static_cast<int>(i) + 1, start, Engine::Quaternion(1, 0, 0, 0));
+        t.Step(60 * 20);
+        auto hired = t.world->FindObjectsOfType<Assistant>();
+        EXPECT_EQ(hired.size(), spots);
+        for (auto* a : hired) {
+            EXPECT_TRUE(a->TakenSpot) << a->gameObject().name() << " found no spot by a storage";
+            EXPECT_FALSE(a->IsWaitingForSpot()) << a->gameObject().name();
+        }
 
         // A short bot run in the grown store: the books balance every frame and it stays in the store.
         App::AutoplayBot bot(*t.world);
