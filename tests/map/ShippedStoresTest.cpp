@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <algorithm>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@
 #include "progression/MetaLayerHooks.h"
 #include "progression/PlayerPrefsHolder.h"
 #include "progression/PlayerPrefsKeys.h"
+#include "progression/PlayerProgressManager.h"
 #include "progression/ProgressSerializer.h"
 #include "store/AreaBuildableObject.h"
 #include "store/BuildableObject.h"
@@ -292,6 +295,59 @@ TEST(ShippedStores, EachStartsWithSomeBuiltSellsTheRestAndGrowsAnAreaThatIsReach
         ASSERT_TRUE(LevelLoader::Instance());
         EXPECT_EQ(LevelLoader::Instance()->currentLevelScene(), scene) << "the bot stayed in the store";
         EXPECT_GT(stats.shoppersServed(), 0) << "shoppers were served";
+    }
+}
+
+
+// A save of a build from before the map (none of the map's members), its player
+// in the fourth store. The move onto the map is marked until the map has
+// recorded the player's stores, also when the map first opens only in a later
+// session; after that no later start moves the player again.
+TEST(MovedPlayer, OwnsTheStoresOnceTheMapOpensEvenInALaterSessionAndIsMovedOnlyOnce) {
+    for (bool mapInFirstSession : {true, false}) {
+        SCOPED_TRACE(mapInFirstSession ? "the map opens at once" : "the first launch opens the store, not the map");
+        BoutiqueTest::TestEnvironment outer;  // one data folder and preference store for all launches
+        auto tree = nlohmann::json::parse(ProgressSerializer::ToText(PlayerProgress{}));
+        for (const char* member : {"UnlockedShops", "LastPositionInOverworld", "GlobalBuiltObjects", "GlobalBuildsState"}) tree.erase(member);
+        std::ofstream(Engine::DataFolder::Path() / "progress.json", std::ios::binary) << tree.dump(1);
+        PlayerPrefsHolder::SetIntKey(PlayerPrefsType::Level, 3);
+        auto& prefs = Engine::PreferenceStore::Get();
+        const char* pending = Brindlex::System::PlayerPrefsKeys::kMovedOntoMapPending;
+        {
+            StoreWorld t;
+            MetaLayerHooks::Of(*t.world).isMetaOn = [] { return false; };
+            prefs.SetInt(Brindlex::System::PlayerPrefsKeys::kVisitMap, mapInFirstSession ? 1 : 0);
+            Brindlex::Utilities::GameBoot::Boot(*t.world);
+            t.sdk->FinishInit();
+            for (int i = 0; i < 240 && !(OverworldBuildingsManager::Instance() || Level::Instance()); ++i) t.Step();
+            t.Step(3);
+            if (mapInFirstSession) {
+                ASSERT_TRUE(OverworldBuildingsManager::Instance());
+                EXPECT_EQ(prefs.GetInt(pending, 0), 0) << "the map recorded the stores";
+            } else {
+                ASSERT_TRUE(Level::Instance());
+                EXPECT_EQ(prefs.GetInt(pending, 0), 1) << "the move stays marked until the map opens";
+            }
+        }
+        for (int launch = 0; launch < 2; ++launch) {
+            SCOPED_TRACE("relaunch onto the map " + std::to_string(launch));
+            StoreWorld t;
+            Engine::ScopedLogCapture log;
+            MetaLayerHooks::Of(*t.world).isMetaOn = [] { return false; };
+            prefs.SetInt(Brindlex::System::PlayerPrefsKeys::kVisitMap, 1);
+            Brindlex::Utilities::GameBoot::Boot(*t.world);
+            t.sdk->FinishInit();
+            for (int i = 0; i < 240 && !OverworldBuildingsManager::Instance(); ++i) t.Step();
+            t.Step(3);
+            auto* buildings = OverworldBuildingsManager::Instance();
+            ASSERT_TRUE(buildings);
+            EXPECT_EQ(prefs.GetInt(pending, 0), 0);
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(buildings->GetBuildingManagerByIndex(i)->IsGrey(), i >= 4) << "building " << i;
+            const auto& built = Brindlex::System::Progression::PlayerProgressManager::Instance()->GetBuiltObjectsNameArrayMetaCheck(false);
+            for (int i = 2; i <= 4; ++i)
+                EXPECT_EQ(std::count(built.begin(), built.end(), "ShopGate " + std::to_string(i)), 1) << "recorded once: " << i;
+            EXPECT_EQ(log.sink().count(Engine::LogLevel::Error), 0);
+        }
     }
 }
 
