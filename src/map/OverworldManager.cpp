@@ -24,6 +24,7 @@ namespace Brindlex::Gameplay {
 BOUTIQUE_COMPONENT(OverworldManager)
 
 using System::PlayerPrefsKeys::kApplyTemporaryShop5And6Switch;
+using System::PlayerPrefsKeys::kMovedOntoMapPending;
 using System::PlayerPrefsKeys::kVisitMap;
 using System::Progression::MetaLayerHooks;
 using System::Progression::PlayerProgressManager;
@@ -87,8 +88,15 @@ void OverworldManager::Start() {
         };
         areas->InitiateOverworldAreasManager(isUsingDebugMode);
     }
-    if (auto* buildings = OverworldBuildingsManager::Instance())
+    if (auto* buildings = OverworldBuildingsManager::Instance()) {
         buildings->InitiateOverworldBuildingsController(ApplyTemoraryShop5And6Switch());
+        // The moved player's stores are recorded as bought now: once that is on disk
+        // the saves hold them and the move is done (a failed save repeats it next start).
+        if (prefs.GetInt(kMovedOntoMapPending, 0) == 1 && progress && progress->SaveNow()) {
+            prefs.DeleteKey(kMovedOntoMapPending);
+            prefs.Save();
+        }
+    }
     spawnBuildingIndex_ = index;
     PlacePlayer();
 
@@ -100,9 +108,11 @@ void OverworldManager::Start() {
 }
 
 int OverworldManager::MovePlayersFromBuildsWithoutMap(int index) {
+    // Only a player whose save the progress manager moved over from a build without
+    // the map: a player of this build who merely lacks the experience layer's marks
+    // keeps the map's own numbering (else the fifth building would open the sixth store).
     auto* progress = PlayerProgressManager::Instance();
-    const auto& hooks = MetaLayerHooks::Of(world());
-    if (!progress || progress->isFirstLaunch || !hooks.IsUserNewToMeta() || hooks.IsMetaOn()) return index;
+    if (!progress || Engine::PreferenceStore::Get().GetInt(kMovedOntoMapPending, 0) != 1) return index;
     const int n = progress->GetUnlockedShops();
     Engine::Log::info("oldSavedLevel:{}", n);
     if (n == 5 || n == 6) {

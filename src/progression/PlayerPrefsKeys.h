@@ -17,6 +17,9 @@ inline constexpr const char* kAreaButtonPresses = "uAreaBtn";
 inline constexpr const char* kVisitMap = "VISIT_MAP";
 inline constexpr const char* kMapIconFirstTime = "MAP_ICON_FIRST_TIME";
 inline constexpr const char* kApplyTemporaryShop5And6Switch = "ApplyTemoraryShop5And6Switch";  // sic: the stored text
+// 1 from the moment a save of a build without the map is moved onto it until the map
+// has recorded the moved player's stores: only such a player gets the old store numbering.
+inline constexpr const char* kMovedOntoMapPending = "MovedOntoMapPending";
 inline constexpr const char* kMaxLevelReached = "MaxLevelReached";
 inline constexpr const char* kHasUsedBoosterPrefix = "hasUsedBooster-";  // + DOUBLE_EARNINGS / SPEED_BOOST
 inline constexpr const char* kRVPaycheckWatchedCount = "RVPaycheckWatchedCount";

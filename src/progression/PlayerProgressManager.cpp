@@ -15,6 +15,7 @@
 #include "progression/ArgumentError.h"
 #include "progression/MetaLayerHooks.h"
 #include "progression/PlayerPrefsHolder.h"
+#include "progression/PlayerPrefsKeys.h"
 #include "progression/UpgradesSettings.h"
 #include "services/RemoteConfigLoader.h"
 
@@ -168,6 +169,9 @@ void PlayerProgressManager::migrateToMetaLayer() {
             for (int i = 0; i < currentLevel_; ++i) PlayerPrefsHolder::SetUnlockedAreasCountInLevel(i, kMaxAreas);
             progress_.UnlockedShops = currentLevel_ + 1;
         }
+        // The map places the moved player's stores when it next opens, in this
+        // session or a later one.
+        prefs().SetInt(PlayerPrefsKeys::kMovedOntoMapPending, 1);
         // The preferences first: the saved file is what marks the move as done,
         // so a kill in between only repeats the same move at the next start.
         savePrefs();
