@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/AutoplayBot.h"
+#include "app/BotFinishRule.h"
 #include "app/RunStats.h"
 #include "app/StoreInvariants.h"
 #include "app/VisitorStats.h"
@@ -26,6 +27,10 @@
 #include "platform/sdk/Pelmora.h"
 #include "services/RemoteConfigLoader.h"
 #include "frame/GameState.h"
+#include "map/LevelsSwitchTrigger.h"
+#include "map/OverworldBuildingsManager.h"
+#include "map/SceneSwitcher.h"
+#include "money/MoneyHeap.h"
 #include "money/PlayerMoney.h"
 #include "platform/PlatformServices.h"
 #include "platform/render/RenderSystem.h"
@@ -425,5 +430,108 @@ TEST_F(BotStore, CollectsTheDesksMoneyOnceACashierServes) {
     }
     EXPECT_GE(collections, 3) << "the desk's pile was not emptied by the player";
     EXPECT_GT(stats.moneyEarned(), earnedAtHire) << "the desk's money never reached the wallet";
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+}
+
+namespace BotPlaysOnTest {
+
+// The first store with money heaps dropped round its exit to the map, so that
+// walks to them pass by the exit's mat.
+void OverrideLevelWithHeapsByTheExit() {
+    const auto file = std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content" / "scenes" / "Level 1.json";
+    std::ifstream in(file);
+    nlohmann::json scene = nlohmann::json::parse(in);
+    auto& level = scene["objects"][0];
+    ASSERT_EQ(level["name"], "Level");
+    const double spots[][2] = {{2.9, -6.6}, {-0.1, -6.7}, {1.5, -5.3}};
+    int n = 0;
+    for (const auto& at : spots)
+        level["children"].push_back({{"name", "Exit Heap " + std::to_string(++n)}, {"template", "MoneyHeap"}, {"position", {at[0], 0, at[1]}}});
+    Engine::Resources::SetOverride("scenes/Level 1.json", scene.dump());
+}
+
+// The first store with nothing for sale: its build spots, areas (with what they sell) and stations taken out.
+void OverrideLevelWithNothingForSale() {
+    const auto file = std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content" / "scenes" / "Level 1.json";
+    std::ifstream in(file);
+    nlohmann::json scene = nlohmann::json::parse(in);
+    auto& level = scene["objects"][0];
+    ASSERT_EQ(level["name"], "Level");
+    auto& kids = level["children"];
+    for (auto it = kids.begin(); it != kids.end();)
+        if ((*it)["name"] == "Build Spots" || (*it)["name"] == "Upgrade Stations" || (*it)["name"] == "Areas" || (*it)["name"] == "Area Ghosts")
+            it = kids.erase(it);
+        else ++it;
+    Engine::Resources::SetOverride("scenes/Level 1.json", scene.dump());
+}
+
+} // namespace BotPlaysOnTest
+
+// Twenty minutes of the first store with robbers running out past the exit and
+// money lying round it: the bot fetches the money and chases the robbers but
+// never steps on the exit, as it has not decided to leave.
+TEST_F(BotStore, KeepsOffTheExitUntilItDecidesToLeave) {
+    BotPlaysOnTest::OverrideLevelWithHeapsByTheExit();
+    Open();
+    Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.robber = true;
+    auto* exitObject = world->Find("Level/Map Exit");
+    ASSERT_NE(exitObject, nullptr) << "the store has its exit";
+    auto* exit = exitObject->GetComponent<LevelsSwitchTrigger>();
+    ASSERT_NE(exit, nullptr);
+    world->Step(1.0f / 60.0f);
+    if (auto* spawner = world->FindObjectOfType<CustomersSpawner>()) spawner->delayBetweenRobbers = {25, 45};
+    const Engine::Vector3 mat = exitObject->transform().position();
+    int64_t heapsWorth = 0;  // the store's own heap by the entrance and the three round the exit
+    int heaps = 0;
+    for (auto* h : world->FindObjectsOfType<MoneyHeap>()) heapsWorth += h->totalAmount, ++heaps;
+    ASSERT_EQ(heaps, 4);
+    float closest = 1e30f;
+    for (int i = 0; i < 1200 * 60; ++i) {
+        bot->Tick();
+        world->Step(1.0f / 60.0f);
+        stats.Observe(*world);
+        invariants.Check(*world, stats);
+        ASSERT_EQ(bot->storesLeft(), 0) << "the bot decided to leave within twenty minutes (t=" << world->time().time << ")";
+        ASSERT_FALSE(exit->Triggered()) << "stepped on the exit at t=" << world->time().time;
+        ASSERT_EQ(Brindlex::Gameplay::SceneSwitcher::Of(*world).requests, 0);
+        const Engine::Vector3 me = store.player->transform().position();
+        closest = std::min(closest, std::hypot(me.x - mat.x, me.z - mat.z));
+    }
+    std::printf("exit: the player came within %.2f m of the exit's middle; %lld found on the floor\n", closest,
+                static_cast<long long>(stats.moneyFound()));
+    EXPECT_LT(closest, 1.6f) << "the walks did not pass the exit: nothing was tried";
+    EXPECT_EQ(stats.moneyFound(), heapsWorth) << "heaps were left lying";
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+}
+
+// A store with nothing for sale is finished once it has been played a while: the
+// bot walks out through the exit, reads the next store's price off the map, finds
+// its wallet short and walks back in through its own store's door to save.
+TEST_F(BotStore, LeavesAFinishedStoreLooksAtTheMapAndComesBackToSave) {
+    BotPlaysOnTest::OverrideLevelWithNothingForSale();
+    Open(/*observeFromTheStart*/ true);
+    bool sawMap = false;
+    const double limit = App::BotFinishRule::kSettleSeconds + 240;
+    while (world->time().unscaledTime < limit && !(sawMap && Shop::Instance() && stats.storesEntered().size() >= 2 && PlayerCharacter::Instance())) {
+        bot->Tick();
+        world->Step(1.0f / 60.0f);
+        stats.Observe(*world);
+        invariants.Check(*world, stats);
+        if (Brindlex::Gameplay::OverworldBuildingsManager::Instance()) {
+            sawMap = true;
+            EXPECT_GE(world->time().unscaledTime, App::BotFinishRule::kSettleSeconds) << "left before the store could be finished";
+        }
+    }
+    Play(5, true);
+    ASSERT_TRUE(sawMap) << "the bot never reached the map (task " << App::AutoplayBot::TaskName(bot->task()) << ", left " << bot->storesLeft() << ")";
+    EXPECT_EQ(bot->storesLeft(), 1);
+    EXPECT_EQ(bot->buildingsBought(), 0) << "it could not pay for the next store yet";
+    EXPECT_GT(bot->nextStorePrice(), 0) << "the next store's price was read off the map";
+    ASSERT_EQ(stats.storesEntered().size(), 2u);
+    EXPECT_EQ(stats.storesEntered()[0].store, 1);
+    EXPECT_EQ(stats.storesEntered()[1].store, 1) << "back into the first store";
+    EXPECT_GT(stats.storesEntered()[1].t, App::BotFinishRule::kSettleSeconds);
+    EXPECT_EQ(stats.currentStore(), 1);
+    EXPECT_TRUE(bot->gaveUp().empty()) << bot->gaveUp();
     EXPECT_TRUE(invariants.ok()) << invariants.Summary();
 }
