@@ -87,7 +87,7 @@ public:
 
     // Playing on.
     bool storeFinished() const { return finished_; }  // this store buys nothing more: saving for the next
-    int storesLeft() const { return storesLeft_; }     // walks out of a store towards the map
+    int storesLeft() const { return storesLeft_; }     // times it set out to leave a finished store for the map
     int buildingsBought() const { return buildingsBought_; }
     // Why and when (game seconds) the bot stopped playing on, if it did: then it stays where it is.
     const std::string& gaveUp() const { return gaveUp_; }

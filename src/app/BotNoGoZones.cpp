@@ -124,7 +124,7 @@ std::vector<Vector3> BotNoGoZones::Detour(const std::vector<Vector3>& corners, c
 }
 
 Vector2 BotNoGoZones::Steer(Vector2 me, Vector2 dir) const {
-    const float room = kPlayerRadius + 0.1f;
+    const float room = kPlayerRadius + kSteerRoom;
     for (const Box& box : boxes_) {
         const Box g = grown(box, room);
         if (within(me, g)) {

@@ -26,10 +26,13 @@ public:
     // The player's capsule reaches this far from its centre; a box counts as
     // entered once the centre comes within it.
     static constexpr float kPlayerRadius = 0.35f;
-    // Planned walks keep this much more room, for the joystick's drift.
-    static constexpr float kPlanRoom = 0.3f;
-    // How far ahead of the player the steering looks, in metres.
-    static constexpr float kLookAhead = 0.5f;
+    // Planned walks keep this much more room, for the joystick's drift and for
+    // shoppers who push the player on their way past.
+    static constexpr float kPlanRoom = 0.5f;
+    // The steering turns the drag within this much room of a box...
+    static constexpr float kSteerRoom = 0.3f;
+    // ...looking this far ahead of the player, in metres (the player runs on a little after a turn).
+    static constexpr float kLookAhead = 0.8f;
 
     // The scene-ending triggers of `world` that are live now, all but the one on `allowed`.
     void Refresh(Engine::World& world, const Engine::GameObject* allowed);

@@ -6,6 +6,8 @@
 
 #include "characters/Cashbox.h"
 #include "characters/Customer.h"
+#include "frame/GameState.h"
+#include "map/OverworldBuildingsManager.h"
 #include "money/BillValue.h"
 #include "money/MoneyCollectable.h"
 #include "money/MoneyHeap.h"
@@ -114,7 +116,15 @@ void RunStats::Observe(Engine::World& world) {
     if (!walletLoaded_) {
         auto* manager = Brindlex::System::Progression::PlayerProgressManager::Instance();
         const bool haveWallet = pc && pc->Money();
-        if (haveWallet && (!manager || manager->Money() == walletNow)) {
+        // A later scene opens its books once it has settled: a store when its
+        // round runs (the desk has put back the money it kept, and nothing moves
+        // before), the map at once.
+        bool settled = true;
+        if (sceneClosed_) {
+            auto* state = GameState::Instance();
+            settled = OverworldBuildingsManager::Instance() || (state && state->State() == RoundState::InProgress);
+        }
+        if (haveWallet && settled && (!manager || manager->Money() == walletNow)) {
             walletLoaded_ = true;
             walletSeen_.reset(wallet);
             receivedStart_ = wallet->TotalReceived();
@@ -128,6 +138,8 @@ void RunStats::Observe(Engine::World& world) {
                 balance_ = walletNow;
                 deskStart_ += deskNow;
                 desk_ = deskNow;
+                // The bills the desk put back on its pile are not payments.
+                world.ForEachComponentOfType<MoneyCollectable>([&](MoneyCollectable& b) { bills_.emplace_back(&b); }, true);
             }
         }
     }

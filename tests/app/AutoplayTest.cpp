@@ -34,6 +34,7 @@
 #include "money/PlayerMoney.h"
 #include "platform/PlatformServices.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/core/Content.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/Random.h"
@@ -450,8 +451,9 @@ void OverrideLevelWithHeapsByTheExit() {
     Engine::Resources::SetOverride("scenes/Level 1.json", scene.dump());
 }
 
-// The first store with nothing for sale: its build spots, areas (with what they sell) and stations taken out.
-void OverrideLevelWithNothingForSale() {
+// The first store with nothing for sale: its build spots, areas (with what they
+// sell) and stations taken out; `withExit` false takes its exit out too.
+void OverrideLevelWithNothingForSale(bool withExit = true) {
     const auto file = std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content" / "scenes" / "Level 1.json";
     std::ifstream in(file);
     nlohmann::json scene = nlohmann::json::parse(in);
@@ -459,7 +461,8 @@ void OverrideLevelWithNothingForSale() {
     ASSERT_EQ(level["name"], "Level");
     auto& kids = level["children"];
     for (auto it = kids.begin(); it != kids.end();)
-        if ((*it)["name"] == "Build Spots" || (*it)["name"] == "Upgrade Stations" || (*it)["name"] == "Areas" || (*it)["name"] == "Area Ghosts")
+        if ((*it)["name"] == "Build Spots" || (*it)["name"] == "Upgrade Stations" || (*it)["name"] == "Areas" || (*it)["name"] == "Area Ghosts" ||
+            (!withExit && (*it)["name"] == "Map Exit"))
             it = kids.erase(it);
         else ++it;
     Engine::Resources::SetOverride("scenes/Level 1.json", scene.dump());
@@ -533,5 +536,68 @@ TEST_F(BotStore, LeavesAFinishedStoreLooksAtTheMapAndComesBackToSave) {
     EXPECT_GT(stats.storesEntered()[1].t, App::BotFinishRule::kSettleSeconds);
     EXPECT_EQ(stats.currentStore(), 1);
     EXPECT_TRUE(bot->gaveUp().empty()) << bot->gaveUp();
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+}
+
+// A finished store without an exit, on a first visit (the map button shows only
+// once the map was seen): the bot says it gives up playing on, and why, and plays
+// the store on.
+TEST_F(BotStore, GivesUpPlayingOnWhenAFinishedStoreHasNoWayOut) {
+    BotPlaysOnTest::OverrideLevelWithNothingForSale(/*withExit*/ false);
+    Open();
+    ASSERT_EQ(world->Find("Level/Map Exit"), nullptr);
+    Play(App::BotFinishRule::kSettleSeconds + 30, true);
+    EXPECT_NE(bot->gaveUp().find("no way out"), std::string::npos) << "'" << bot->gaveUp() << "'";
+    EXPECT_GE(bot->gaveUpAt(), App::BotFinishRule::kSettleSeconds);
+    EXPECT_EQ(bot->storesLeft(), 1) << "it decided to leave once";
+    const int64_t served = stats.shoppersServed();
+    Play(120, true);
+    EXPECT_GT(stats.shoppersServed(), served) << "the store is played on";
+    EXPECT_EQ(Brindlex::Gameplay::SceneSwitcher::Of(*world).requests, 0);
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+}
+
+// From a fresh start the bot plays through three stores: it finishes the first,
+// saves for the next building, buys it on the map, walks in and plays it, and so
+// on; the store's books and floor are checked every frame, over the switches too.
+// About three game hours; under the sanitizers (ten times slower) the run ends
+// two minutes into the second store.
+TEST_F(BotStore, SoakPlaysOnThroughThreeStores) {
+    const double limit = 6 * 3600;
+    const int goal = std::getenv("BOUTIQUE_SANITIZED") != nullptr ? 2 : 3;
+    // Headless as the program runs it: the screen's draw lists are not built.
+    Engine::UiSystem::Install(*world).buildDrawLists = false;
+    Open(/*observeFromTheStart*/ true);
+    auto t0 = std::chrono::steady_clock::now();
+    double reachedAt = -1;
+    while (world->time().unscaledTime < limit) {
+        bot->Tick();
+        world->Step(1.0f / 60.0f);
+        stats.Observe(*world);
+        invariants.Check(*world, stats);
+        if (reachedAt < 0 && stats.currentStore() == goal) reachedAt = world->time().unscaledTime;
+        if (reachedAt >= 0 && world->time().unscaledTime > reachedAt + 120) break;
+        if (!bot->gaveUp().empty()) break;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::string entered;
+    for (const auto& e : stats.storesEntered()) entered += " " + std::to_string(e.store) + "@" + std::to_string(static_cast<int>(e.t / 60)) + "min";
+    std::printf("plays on: %.0f game s in %.1f s wall, stores entered:%s, %d left, %d bought, %lld served, %lld earned, %lld checks%s%s\n",
+                world->time().unscaledTime, wall, entered.c_str(), bot->storesLeft(), bot->buildingsBought(),
+                static_cast<long long>(stats.shoppersServed()), static_cast<long long>(stats.moneyEarned()),
+                static_cast<long long>(invariants.checks()), bot->gaveUp().empty() ? "" : ", gave up: ", bot->gaveUp().c_str());
+    EXPECT_TRUE(bot->gaveUp().empty()) << bot->gaveUp();
+    ASSERT_GE(reachedAt, 0) << "store " << goal << " was not reached in " << limit / 3600 << " game hours";
+    EXPECT_EQ(stats.currentStore(), goal);
+    EXPECT_GE(stats.storesOwned(), goal);
+    EXPECT_GE(bot->buildingsBought(), goal - 1);
+    // The stores were first entered in order.
+    std::vector<int> firsts;
+    for (const auto& e : stats.storesEntered())
+        if (std::find(firsts.begin(), firsts.end(), e.store) == firsts.end()) firsts.push_back(e.store);
+    std::vector<int> inOrder;
+    for (int n = 1; n <= goal; ++n) inOrder.push_back(n);
+    EXPECT_EQ(firsts, inOrder);
+    EXPECT_GT(stats.shoppersServed(), 100);
     EXPECT_TRUE(invariants.ok()) << invariants.Summary();
 }

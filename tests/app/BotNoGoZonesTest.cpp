@@ -89,14 +89,14 @@ TEST(BotNoGoZones, SteeringSlidesAlongTheEdgeAndLeadsOut) {
         const char* what;
         Vector2 me, dir, want;
     };
-    const float edge = 0.8f + BotNoGoZones::kPlayerRadius + 0.2f;  // just outside the steering's room on the right
+    const float edge = 0.8f + BotNoGoZones::kPlayerRadius + BotNoGoZones::kSteerRoom + 0.1f;  // just outside the steering's room on the right
     const float s = std::sqrt(0.5f);
     const Case cases[] = {
         {"far away: untouched", {5, 5}, {1, 0}, {1, 0}},
         {"walking away from it: untouched", {edge, 0}, {1, 0}, {1, 0}},
         {"diagonally into its right side: slides along it", {edge, 0.2f}, {-s, s}, {0, 1}},
         {"head-on at its right side, above the middle: along it, upwards", {edge, 0.2f}, {-1, 0}, {0, 1}},
-        {"head-on at its top, left of the middle: along it, to the left", {-0.3f, 0.6f + BotNoGoZones::kPlayerRadius + 0.2f}, {0, -1}, {-1, 0}},
+        {"head-on at its top, left of the middle: along it, to the left", {-0.3f, 0.6f + BotNoGoZones::kPlayerRadius + BotNoGoZones::kSteerRoom + 0.1f}, {0, -1}, {-1, 0}},
         {"already over its edge: out by the nearest side", {0.7f, 0}, {-1, 0}, {1, 0}},
     };
     for (const auto& c : cases) {
