@@ -444,7 +444,7 @@ void OverrideLevelWithHeapsByTheExit() {
     nlohmann::json scene = nlohmann::json::parse(in);
     auto& level = scene["objects"][0];
     ASSERT_EQ(level["name"], "Level");
-    const double spots[][2] = {{2.9, -6.6}, {-0.1, -6.7}, {1.5, -5.3}};
+    const double spots[][2] = {{2.9, -6.6}, {1.2, -6.6}, {-0.6, -4.6}};
     int n = 0;
     for (const auto& at : spots)
         level["children"].push_back({{"name", "Exit Heap " + std::to_string(++n)}, {"template", "MoneyHeap"}, {"position", {at[0], 0, at[1]}}});
