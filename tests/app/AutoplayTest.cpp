@@ -557,6 +557,48 @@ TEST_F(BotStore, GivesUpPlayingOnWhenAFinishedStoreHasNoWayOut) {
     EXPECT_TRUE(invariants.ok()) << invariants.Summary();
 }
 
+// A returning player who has seen the map starts on it, short of the next store's
+// price: the bot walks into its own store from the street. That store has no
+// exit, so once it is finished and the price is saved the bot taps the HUD's map
+// button, buys the next store building on the map and walks in.
+TEST_F(BotStore, TapsTheMapButtonWhereAStoreHasNoExitAndBuysTheNextStore) {
+    BotPlaysOnTest::OverrideLevelWithNothingForSale(/*withExit*/ false);
+    Brindlex::System::Progression::PlayerProgress saved = Brindlex::System::Progression::PlayerProgress::CreateNew();
+    saved.Money = 8000;
+    ASSERT_TRUE(Engine::AtomicFile::Write(dataDir_ / "progress.json", Brindlex::System::Progression::ProgressSerializer::ToText(saved)));
+    Engine::PreferenceStore::Get().SetInt("Progress_ResetProgress", 1);
+    Engine::PreferenceStore::Get().SetInt("VISIT_MAP", 1);
+    ASSERT_TRUE(Brindlex::Utilities::GameBoot::Boot(*world));
+    sdk_->FinishInit();
+    bot.emplace(*world);
+    bool startedOnMap = false;
+    int64_t price = -1;
+    const double limit = App::BotFinishRule::kSettleSeconds + 900;
+    while (world->time().unscaledTime < limit && stats.currentStore() != 2) {
+        bot->Tick();
+        world->Step(1.0f / 60.0f);
+        stats.Observe(*world);
+        invariants.Check(*world, stats);
+        if (Brindlex::Gameplay::OverworldBuildingsManager::Instance() && stats.storesEntered().empty()) startedOnMap = true;
+        if (price < 0 && stats.currentStore() == 1) price = bot->nextStorePrice();
+    }
+    Play(5, true);
+    EXPECT_TRUE(startedOnMap) << "the game opened on the map";
+    EXPECT_GT(price, 8000) << "the next store's price, read off the map at the start, is more than the saved money";
+    ASSERT_EQ(stats.currentStore(), 2) << "task " << App::AutoplayBot::TaskName(bot->task()) << ", left " << bot->storesLeft() << ", gave up: '"
+                                       << bot->gaveUp() << "'";
+    ASSERT_EQ(stats.storesEntered().size(), 2u);
+    EXPECT_EQ(stats.storesEntered()[0].store, 1);
+    EXPECT_GT(stats.storesEntered()[1].t, App::BotFinishRule::kSettleSeconds) << "the first store was played until it was finished";
+    EXPECT_GE(bot->menuTaps(), 1) << "the map button is tapped";
+    EXPECT_EQ(bot->storesLeft(), 1);
+    EXPECT_EQ(bot->buildingsBought(), 1);
+    EXPECT_GE(stats.storesOwned(), 2);
+    EXPECT_GE(stats.moneySpent(), price) << "the building was paid for";
+    EXPECT_TRUE(bot->gaveUp().empty()) << bot->gaveUp();
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+}
+
 // From a fresh start the bot plays through three stores: it finishes the first,
 // saves for the next building, buys it on the map, walks in and plays it, and so
 // on; the store's books and floor are checked every frame, over the switches too.
