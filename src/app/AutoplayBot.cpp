@@ -85,6 +85,14 @@ PlayerInventory* bags() {
 
 bool rackNeedsGoods(const Rack& r) { return r.gameObject().activeInHierarchy() && r.enabled() && !r.IsFull(); }
 
+// Whether any rack lacks goods: asked several times a frame, so by type rather
+// than by a walk over the world.
+bool anyRackNeedsGoods(const Engine::World& w) {
+    bool any = false;
+    w.ForEachComponentOfType<Rack>([&](Rack& r) { any = any || rackNeedsGoods(r); });
+    return any;
+}
+
 std::vector<Rack*> racksNeedingGoods(Engine::World& w) {
     std::vector<Rack*> out;
     for (Rack* r : w.FindObjectsOfType<Rack>())
@@ -479,7 +487,7 @@ MoneyHeap* heapToPickUp(const Engine::World& world, const Vector3& me) {
 
 bool AutoplayBot::TaskHasWork(Task t) const {
     auto* inv = bags();
-    const bool stockNeeded = !racksNeedingGoods(world_).empty();
+    const bool stockNeeded = anyRackNeedsGoods(world_);
     switch (t) {
     case Task::Storage: return inv && stockNeeded && !inv->IsFull() && world_.FindObjectOfType<Storage>();
     case Task::Racks: return inv && stockNeeded && !inv->IsEmpty();
@@ -501,8 +509,8 @@ bool AutoplayBot::TaskDone() const {
     const double standing = world_.time().unscaledTime - taskStarted_;
     auto* inv = bags();
     switch (task_) {
-    case Task::Storage: return !inv || inv->IsFull() || racksNeedingGoods(world_).empty() || standing > kWaitAtSpot + 20;
-    case Task::Racks: return !inv || inv->IsEmpty() || racksNeedingGoods(world_).empty();
+    case Task::Storage: return !inv || inv->IsFull() || !anyRackNeedsGoods(world_) || standing > kWaitAtSpot + 20;
+    case Task::Racks: return !inv || inv->IsEmpty() || !anyRackNeedsGoods(world_);
     case Task::Desk: return !shoppersWaiting();
     case Task::Collect: return billsOnPile() == 0 || standing > kWaitAtSpot + 20;
     case Task::Heap: return !goal_.target || standing > kWaitAtSpot + 20 ||
