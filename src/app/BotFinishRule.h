@@ -15,8 +15,8 @@
 // saving would take more than kGiveUpHours hours of the income, the bot gives up
 // playing on and stays in the store.
 //
-// The first store's ten-minute run is played exactly as before: nothing here
-// can end a store in its first kSettleSeconds.
+// Nothing here changes what the bot does in a store's first kSettleSeconds (so
+// the first store's ten-minute run is played as it was without the rule).
 #include <cstdint>
 #include <deque>
 #include <utility>
