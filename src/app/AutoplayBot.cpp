@@ -7,6 +7,10 @@
 #include "characters/Cashbox.h"
 #include "characters/Customer.h"
 #include "frame/GameState.h"
+#include "map/BuildingManager.h"
+#include "map/BuildingTriggerController.h"
+#include "map/LevelsSwitchTrigger.h"
+#include "map/OverworldBuildingsManager.h"
 #include "money/CashboxMoneyPile.h"
 #include "money/MoneyHeap.h"
 #include "platform/core/GameObject.h"
@@ -14,6 +18,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshHit.h"
 #include "platform/nav/NavMeshPath.h"
 #include "platform/ui/Joystick.h"
 #include "money/PlayerMoney.h"
@@ -24,13 +29,17 @@
 #include "player/PlayerCharacter.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerMover.h"
+#include "platform/core/Log.h"
+#include "progression/PlayerProgressManager.h"
 #include "progression/PurchaseUpgrade.h"
 #include "services/RemoteConfigLoader.h"
 #include "store/BuildableObject.h"
 #include "store/Rack.h"
+#include "store/Shop.h"
 #include "store/StockObject.h"
 #include "store/Storage.h"
 #include "store/UpgradesShop.h"
+#include "ui/CanvasMetaManager.h"
 #include "ui/CustomersUpgradesMenu.h"
 #include "ui/JoystickProvider.h"
 #include "ui/LevelUpPopup.h"
@@ -63,6 +72,9 @@ constexpr double kBuildStall = 3.0;      // s of standing in a build zone withou
 constexpr double kAvoidAfterFailure = 60.0;  // s before an offer that failed is tried again
 constexpr double kPopupRead = 1.5;       // s a popup is on screen before the bot taps it away
 constexpr int kMaxScrolls = 40;          // wheel steps to bring a row into view before giving up
+constexpr double kFinishCheckEvery = 5;  // s between looks at what is left for sale in a store
+constexpr double kSwitchWait = 10;       // s for a scene switch to come once asked for, before asking again
+constexpr double kMapSettle = 1.0;       // s on the map before reading its prices (the wallet loads)
 
 float flatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -72,6 +84,14 @@ PlayerInventory* bags() {
 }
 
 bool rackNeedsGoods(const Rack& r) { return r.gameObject().activeInHierarchy() && r.enabled() && !r.IsFull(); }
+
+// Whether any rack lacks goods: asked several times a frame, so by type rather
+// than by a walk over the world.
+bool anyRackNeedsGoods(const Engine::World& w) {
+    bool any = false;
+    w.ForEachComponentOfType<Rack>([&](Rack& r) { any = any || rackNeedsGoods(r); });
+    return any;
+}
 
 std::vector<Rack*> racksNeedingGoods(Engine::World& w) {
     std::vector<Rack*> out;
@@ -274,6 +294,9 @@ const char* AutoplayBot::TaskName(Task t) {
     case Task::Generator: return "generator";
     case Task::Spend: return "spend";
     case Task::Wait: return "wait";
+    case Task::Leave: return "leave";
+    case Task::MapBuy: return "buy a store";
+    case Task::MapEnter: return "enter a store";
     }
     return "?";
 }
@@ -304,6 +327,7 @@ bool AutoplayBot::VisitorStep(double now) {
     // (buys or closes it) before any walk to a visitor.
     if (stationMenu()) return false;
     if (auto* menu = Brindlex::UI::StockUpgradesMenu::Instance(); menu && menu->IsShown()) return false;
+    if (leaving_) return false;  // on the way out the visitors are the next player's
     auto goal = visitors_.Goal(pc->transform().position());
     if (!goal) {
         if (chasingVisitor_) {
@@ -329,6 +353,12 @@ bool AutoplayBot::VisitorStep(double now) {
 
 void AutoplayBot::Tick() {
     const double now = world_.time().unscaledTime;
+    // A new player character means a new scene (a store or the map): everything
+    // the bot held of the last one is gone.
+    if (auto* pc = PlayerCharacter::Instance(); pc && playerSeen_.get() != &pc->gameObject()) {
+        playerSeen_.reset(&pc->gameObject());
+        NewScene(now);
+    }
     if (VisitorStep(now)) return;
     auto* state = GameState::Instance();
     if (!state || !PlayerCharacter::Instance()) {
@@ -355,6 +385,24 @@ void AutoplayBot::Tick() {
         return;
     }
     if (CloseStrayMenu(now)) return;
+    if (Brindlex::Gameplay::OverworldBuildingsManager::Instance()) {
+        MapStep(now);
+        return;
+    }
+    UpdateFinish(now);
+    if (!leaving_ && finished_ && task_ != Task::Spend && ShouldLeave(now)) {
+        leaving_ = true;
+        ++storesLeft_;
+        task_ = Task::Leave;
+        goal_ = Goal{};
+        arrived_ = false;
+        corners_.clear();
+        leaveTapAt_ = -1e30;
+    }
+    if (leaving_) {
+        LeaveStep(now);
+        return;
+    }
     if (task_ == Task::Spend && offer_.kind == Offer::Kind::Upgrade && !arrived_ && stationMenu()) {
         // The menu opens as the player steps onto the pad, before the middle of it.
         arrived_ = true;
@@ -439,7 +487,7 @@ MoneyHeap* heapToPickUp(const Engine::World& world, const Vector3& me) {
 
 bool AutoplayBot::TaskHasWork(Task t) const {
     auto* inv = bags();
-    const bool stockNeeded = !racksNeedingGoods(world_).empty();
+    const bool stockNeeded = anyRackNeedsGoods(world_);
     switch (t) {
     case Task::Storage: return inv && stockNeeded && !inv->IsFull() && world_.FindObjectOfType<Storage>();
     case Task::Racks: return inv && stockNeeded && !inv->IsEmpty();
@@ -461,8 +509,8 @@ bool AutoplayBot::TaskDone() const {
     const double standing = world_.time().unscaledTime - taskStarted_;
     auto* inv = bags();
     switch (task_) {
-    case Task::Storage: return !inv || inv->IsFull() || racksNeedingGoods(world_).empty() || standing > kWaitAtSpot + 20;
-    case Task::Racks: return !inv || inv->IsEmpty() || racksNeedingGoods(world_).empty();
+    case Task::Storage: return !inv || inv->IsFull() || !anyRackNeedsGoods(world_) || standing > kWaitAtSpot + 20;
+    case Task::Racks: return !inv || inv->IsEmpty() || !anyRackNeedsGoods(world_);
     case Task::Desk: return !shoppersWaiting();
     case Task::Collect: return billsOnPile() == 0 || standing > kWaitAtSpot + 20;
     case Task::Heap: return !goal_.target || standing > kWaitAtSpot + 20 ||
@@ -488,7 +536,8 @@ void AutoplayBot::PickTask(double now) {
     Task next = Task::Wait;
     for (int i = 0; i < kTasks; ++i) {
         Task t = kLoop[(from + i) % kTasks];
-        if (t == Task::Spend ? SpendNow(now) : TaskHasWork(t)) {
+        // A finished store buys nothing more: the money is saved for the next one.
+        if (t == Task::Spend ? !finished_ && SpendNow(now) : TaskHasWork(t)) {
             next = t;
             break;
         }
@@ -786,6 +835,17 @@ bool AutoplayBot::Plan(const Vector3& from) {
         corners_ = {from, goal_.point};  // no mesh: straight at it
         corner_ = 1;
     }
+    // Round the triggers that would end the scene, unless this walk is meant for one.
+    noGo_.Refresh(world_, walkThrough_);
+    if (!noGo_.empty() && corners_.size() >= 2) {
+        auto walkable = [&nav](const Vector3& p) {
+            Engine::NavMeshHit hit;
+            return !nav.isBuilt() || nav.SamplePosition(p, hit, 0.2f);
+        };
+        std::vector<Vector3> rest(corners_.begin() + static_cast<std::ptrdiff_t>(corner_ - 1), corners_.end());
+        corners_ = noGo_.Detour(rest, walkable);
+        corner_ = 1;
+    }
     ++walks_;
     return !corners_.empty();
 }
@@ -793,8 +853,10 @@ bool AutoplayBot::Plan(const Vector3& from) {
 void AutoplayBot::WalkTo(const Vector3& goal, double now) {
     auto* pc = PlayerCharacter::Instance();
     const Vector3 me = pc->transform().position();
+    // The steering keeps the drag off the scene-ending triggers whatever the plan says.
+    auto steer = [&](Vector2 dir) { return noGo_.empty() ? dir : noGo_.Steer({me.x, me.z}, dir); };
     if (now < unstuckUntil_) {
-        Drag(unstuckDir_, 1);
+        Drag(steer(unstuckDir_), 1);
         return;
     }
     if (corners_.empty() || now - plannedAt_ > kReplanEvery) {
@@ -812,7 +874,7 @@ void AutoplayBot::WalkTo(const Vector3& goal, double now) {
     const Vector3 next = corners_[corner_];
     Vector2 dir{next.x - me.x, next.z - me.z};
     const float len = glm::length(dir);
-    if (len > 1e-4f) Drag(dir / len, std::clamp(left, 0.35f, 1.0f));
+    if (len > 1e-4f) Drag(steer(dir / len), std::clamp(left, 0.35f, 1.0f));
 
     if (now - progressAt_ > kStuckWindow) {
         if (flatDistance(me, progressMark_) < 0.3f && dragging_) {
@@ -863,6 +925,282 @@ void AutoplayBot::Release() {
     auto* provider = Brindlex::UI::JoystickProvider::Instance();
     if (provider && provider->Joystick()) input_.PointerUp(lastPointer_);
     else input_.SetStick({0, 0});
+}
+
+// ---------------------------------------------------------------- playing on
+
+namespace AutoplayBotSight {
+Brindlex::System::Progression::PlayerProgressManager* progress() { return Brindlex::System::Progression::PlayerProgressManager::Instance(); }
+
+int64_t received() {
+    auto* pc = PlayerCharacter::Instance();
+    return pc && pc->Money() ? pc->Money()->TotalReceived() : 0;
+}
+
+// The wallet holds the saved balance (it loads a few frames after the scene).
+bool walletLoaded() {
+    auto* pc = PlayerCharacter::Instance();
+    auto* manager = progress();
+    return pc && pc->Money() && (!manager || manager->Money() == pc->Money()->Money());
+}
+
+// A building's doorway that leads in, once the building shows it.
+BuildingTriggerController* doorwayOf(const BuildingManager& building) {
+    for (auto* d : building.gameObject().GetComponentsInChildren<BuildingTriggerController>())
+        if (d->enabled() && d->gameObject().activeInHierarchy()) return d;
+    return nullptr;
+}
+
+// The store's exit to the map, nearest to `me`.
+LevelsSwitchTrigger* exitOf(Engine::World& world, const Vector3& me) {
+    LevelsSwitchTrigger* best = nullptr;
+    float bestD = 1e30f;
+    world.ForEachComponentOfType<LevelsSwitchTrigger>([&](LevelsSwitchTrigger& t) {
+        if (!t.enabled() || t.Triggered()) return;
+        const float d = flatDistance(me, t.transform().position());
+        if (d < bestD) bestD = d, best = &t;
+    });
+    return best;
+}
+
+// A scene switch asked for and under way: an exit stepped on, or a building walked into.
+bool switchUnderWay(Engine::World& world) {
+    bool on = false;
+    world.ForEachComponentOfType<LevelsSwitchTrigger>([&](LevelsSwitchTrigger& t) { on = on || t.Triggered(); }, true);
+    world.ForEachComponentOfType<BuildingTriggerController>([&](BuildingTriggerController& t) { on = on || t.Entered(); }, true);
+    return on;
+}
+} // namespace AutoplayBotSight
+
+void AutoplayBot::NewScene(double now) {
+    if (dragging_) input_.PointerUp(lastPointer_);
+    dragging_ = false;
+    task_ = Task::StartRound;
+    goal_ = Goal{};
+    arrived_ = false;
+    corners_.clear();
+    corner_ = 0;
+    plannedAt_ = -10;
+    offer_ = Offer{};
+    spendOver_ = false;
+    step_ = MenuStep::Open;
+    stepAt_ = -1;
+    avoidUntil_.clear();
+    chasingVisitor_ = false;
+    unstuckUntil_ = -1;
+    popupSeen_ = -1;
+    firstSeen_ = -1;
+    finish_.Enter(now);
+    finished_ = false;
+    finishCheckedAt_ = -1e30;
+    leaving_ = false;
+    leaveTapAt_ = -1e30;
+    walkThrough_ = nullptr;
+    noGo_.Clear();
+    mapTarget_.reset();
+    mapStall_ = -1;
+}
+
+void AutoplayBot::GiveUpPlayingOn(const std::string& why, double now) {
+    if (!gaveUp_.empty()) return;
+    gaveUp_ = why;
+    gaveUpAt_ = now;
+    finished_ = false;  // the store is played on as before, spending included
+    leaving_ = false;
+    Engine::Log::info("autoplay: stops playing on at {:.0f} s: {}", now, why);
+}
+
+int64_t AutoplayBot::nextStorePrice() const {
+    auto* manager = progress();
+    if (!manager || mapShopsOwned_ != manager->GetUnlockedShops()) return -1;
+    int64_t best = -1;
+    for (const auto& [level, b] : map_)
+        if (b.forSale && !b.owned && (best < 0 || b.price < best)) best = b.price;
+    return best;
+}
+
+void AutoplayBot::UpdateFinish(double now) {
+    if (auto* manager = progress(); manager && Shop::Instance()) lastStoreLevel_ = manager->GetCurrentLevel();
+    finish_.Observe(now, received());
+    // Back in a store it had finished (it went to look at the map): still saving.
+    if (!finished_ && gaveUp_.empty() && finishedStores_.count(lastStoreLevel_)) finished_ = true;
+    if (finished_ || !gaveUp_.empty() || now - finish_.enteredAt() < BotFinishRule::kSettleSeconds) return;
+    if (now - finishCheckedAt_ < kFinishCheckEvery) return;
+    finishCheckedAt_ = now;
+    std::vector<int64_t> builds, upgrades;
+    for (const Offer& o : OffersFor(world_)) {
+        // One the bot failed to buy lately (out of reach, a menu that would not sell) does not hold the store open.
+        auto failed = avoidUntil_.find(o.label);
+        if (!o.useful || o.price <= 0 || (failed != avoidUntil_.end() && failed->second > now)) continue;
+        (o.kind == Offer::Kind::Build ? builds : upgrades).push_back(o.price);
+    }
+    finished_ = finish_.Finished(now, builds, upgrades);
+    if (finished_) {
+        finishedStores_.insert(lastStoreLevel_);
+        Engine::Log::info("autoplay: store {} finished at {:.0f} s ({:.0f} a minute)", lastStoreLevel_ + 1, now, finish_.IncomePerMinute());
+    }
+}
+
+bool AutoplayBot::ShouldLeave(double now) {
+    const int64_t price = nextStorePrice();
+    if (price < 0) return true;  // not seen since the last store was bought: go and look
+    if (balance() >= price) return true;
+    if (finish_.TooDear(price, balance()))
+        GiveUpPlayingOn("the next store costs " + std::to_string(price) + ", more than " + std::to_string(static_cast<int>(BotFinishRule::kGiveUpHours)) +
+                            " hours of this store's income",
+                        now);
+    return false;
+}
+
+void AutoplayBot::LeaveStep(double now) {
+    auto* pc = PlayerCharacter::Instance();
+    if (switchUnderWay(world_) || now - leaveTapAt_ < kSwitchWait) {
+        // The map is on its way.
+        Release();
+        return;
+    }
+    if (LevelsSwitchTrigger* exit = exitOf(world_, pc->transform().position())) {
+        walkThrough_ = &exit->gameObject();
+        const Vector3 at = triggerCentre(exit->gameObject());
+        if (flatDistance(at, goal_.point) > 0.01f) {
+            goal_ = Goal{};
+            goal_.point = at;
+            goal_.arriveRadius = 0.1f;
+            arrived_ = false;
+            corners_.clear();
+        }
+        if (arrived_) arrived_ = false;  // on the mat and still here: keep walking in
+        WalkTo(goal_.point, now);
+        return;
+    }
+    // No exit in this store: the HUD's map button, as a player would.
+    Release();
+    auto* hud = Brindlex::UI::CanvasMetaManager::Instance();
+    Vector2 at;
+    if (hud && hud->mapButton && screenPoint(hud->mapButton->GetComponent<Engine::Button>(), at)) {
+        Tap(at);
+        leaveTapAt_ = now;
+        return;
+    }
+    GiveUpPlayingOn("no way out of the store (no exit, no map button)", now);
+}
+
+void AutoplayBot::ReadMap() {
+    auto* buildings = Brindlex::Gameplay::OverworldBuildingsManager::Instance();
+    auto* manager = progress();
+    if (!buildings || !manager) return;
+    map_.clear();
+    for (const auto& ref : buildings->myBuildingManagers()) {
+        const BuildingManager* b = ref.get();
+        const BuildableObject* gate = b ? b->FirstBuildable() : nullptr;
+        if (!gate || b->Kind() != BuildableType::MapShopBuilding) continue;
+        SeenBuilding seen;
+        seen.owned = gate->completed();
+        seen.forSale = !seen.owned && gate->enabled() && gate->gameObject().activeInHierarchy() && gate->Cost() > 0;
+        seen.price = gate->Cost();
+        map_[b->playerPrefLevelIndex] = seen;
+    }
+    mapShopsOwned_ = manager->GetUnlockedShops();
+}
+
+void AutoplayBot::MapDecide(double now) {
+    auto* buildings = Brindlex::Gameplay::OverworldBuildingsManager::Instance();
+    if (!buildings) return;
+    BuildingManager* cheapest = nullptr;
+    BuildingManager* back = nullptr;    // the store played last
+    BuildingManager* newest = nullptr;  // the owned store of the highest level
+    bool anyForSale = false, allOwned = true;
+    for (const auto& ref : buildings->myBuildingManagers()) {
+        BuildingManager* b = ref.get();
+        BuildableObject* gate = b ? b->FirstBuildable() : nullptr;
+        if (!gate || b->Kind() != BuildableType::MapShopBuilding) continue;
+        if (gate->completed()) {
+            if (b->playerPrefLevelIndex == lastStoreLevel_) back = b;
+            if (!newest || b->playerPrefLevelIndex > newest->playerPrefLevelIndex) newest = b;
+            continue;
+        }
+        allOwned = false;
+        if (!gate->enabled() || !gate->gameObject().activeInHierarchy() || gate->Cost() <= 0) continue;
+        anyForSale = true;
+        if (gate->Cost() <= balance() && (!cheapest || gate->Cost() < cheapest->FirstBuildable()->Cost())) cheapest = b;
+    }
+    if (cheapest && gaveUp_.empty()) {
+        mapTarget_.reset(cheapest);
+        task_ = Task::MapBuy;
+        mapStall_ = now;
+        mapCostSeen_ = cheapest->FirstBuildable()->Cost();
+    } else {
+        // Nothing it can pay for: back into a store to earn (or to stay, having given up).
+        if (allOwned) GiveUpPlayingOn("every store building is owned", now);
+        else if (!anyForSale) GiveUpPlayingOn("no store building for sale on the map", now);
+        mapTarget_.reset(back ? back : newest);
+        task_ = Task::MapEnter;
+    }
+    goal_ = Goal{};
+    arrived_ = false;
+    corners_.clear();
+}
+
+void AutoplayBot::MapStep(double now) {
+    auto* pc = PlayerCharacter::Instance();
+    auto* mover = pc->Mover();
+    ReadMap();
+    // The districts' opening shots hold the player; the wallet loads after the scene.
+    if ((mover && !mover->CanMove()) || now - firstSeen_ < kMapSettle || !walletLoaded() || switchUnderWay(world_)) {
+        Release();
+        return;
+    }
+    if (!mapTarget_) MapDecide(now);
+    BuildingManager* target = mapTarget_.get();
+    BuildableObject* gate = target ? target->FirstBuildable() : nullptr;
+    if (!gate) {
+        Release();
+        return;
+    }
+    if (task_ == Task::MapBuy) {
+        if (gate->completed()) {
+            ++buildingsBought_;
+            task_ = Task::MapEnter;
+            goal_ = Goal{};
+            arrived_ = false;
+            corners_.clear();
+        } else {
+            walkThrough_ = nullptr;
+            if (!arrived_) {
+                goal_.point = gate->transform().position();
+                goal_.arriveRadius = 0.45f;
+                WalkTo(goal_.point, now);
+                mapStall_ = now;
+                mapCostSeen_ = gate->Cost();
+                return;
+            }
+            // Standing in the paying zone: the price goes down tick by tick.
+            Release();
+            if (gate->Cost() < mapCostSeen_) {
+                mapCostSeen_ = gate->Cost();
+                mapStall_ = now;
+            } else if (now - mapStall_ > kBuildStall) {
+                mapTarget_.reset();  // it takes nothing more: think again
+            }
+            return;
+        }
+    }
+    BuildingTriggerController* doorway = doorwayOf(*target);
+    if (!doorway) {
+        Release();  // the door shows once the building is bought
+        return;
+    }
+    walkThrough_ = &doorway->gameObject();
+    const Vector3 at = triggerCentre(doorway->gameObject());
+    if (flatDistance(at, goal_.point) > 0.01f) {
+        goal_ = Goal{};
+        goal_.point = at;
+        goal_.arriveRadius = 0.1f;
+        arrived_ = false;
+        corners_.clear();
+    }
+    if (arrived_) arrived_ = false;
+    WalkTo(goal_.point, now);
 }
 
 } // namespace App

@@ -13,13 +13,24 @@
 // close button with the pointer. Full money generators are emptied by walking
 // into them.
 //
+// Playing on: once a store is finished (see BotFinishRule) and the next store
+// building's price is saved, it walks out through the store's exit (or taps the
+// HUD's map button where a store has none), walks the map to the cheapest store
+// building for sale that the wallet covers, stands in its paying zone until it
+// is bought, walks in through its door and plays that store. The triggers that
+// end a scene are kept out of every other walk (BotNoGoZones). It survives the
+// scene switches: a new scene is looked at afresh.
+//
 // Call Tick() once before every World::Step; the input it queues applies at
 // that frame's input phase, like the window's events.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/BotFinishRule.h"
+#include "app/BotNoGoZones.h"
 #include "app/BotVisitorTasks.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -31,12 +42,18 @@ class World;
 class GameObject;
 }
 
+namespace Brindlex::Gameplay {
+class BuildingManager;
+}
+
 namespace App {
 
 class AutoplayBot {
 public:
     // What the bot is doing: round start, then the store loop in this order.
-    enum class Task { StartRound, Storage, Racks, Desk, Collect, Heap, Generator, Spend, Wait };
+    // Leave: out of the finished store; MapBuy, MapEnter: paying for a building on
+    // the map and walking in through its door.
+    enum class Task { StartRound, Storage, Racks, Desk, Collect, Heap, Generator, Spend, Wait, Leave, MapBuy, MapEnter };
 
     // One thing for sale.
     struct Offer {
@@ -67,6 +84,17 @@ public:
     int menuTaps() const { return menuTaps_; }
     int popupsClosed() const { return popupsClosed_; }  // level-up popups it pressed Continue on
     static const char* TaskName(Task t);
+
+    // Playing on.
+    bool storeFinished() const { return finished_; }  // this store buys nothing more: saving for the next
+    int storesLeft() const { return storesLeft_; }     // times it set out to leave a finished store for the map
+    int buildingsBought() const { return buildingsBought_; }
+    // Why and when (game seconds) the bot stopped playing on, if it did: then it stays where it is.
+    const std::string& gaveUp() const { return gaveUp_; }
+    double gaveUpAt() const { return gaveUpAt_; }
+    // The price of the next store building as last read off the map (-1: not seen
+    // since the last store was bought).
+    int64_t nextStorePrice() const;
 
 private:
     struct Goal {
@@ -100,6 +128,17 @@ private:
     bool VisitorStep(double now);
     // The level-up popup: Continue is tapped once it has been read; true while it is up.
     bool LevelUpStep(double now);
+
+    // Playing on.
+    void NewScene(double now);
+    void UpdateFinish(double now);
+    bool ShouldLeave(double now);
+    void LeaveStep(double now);
+    void MapStep(double now);
+    void MapDecide(double now);
+    void GiveUpPlayingOn(const std::string& why, double now);
+    // What the map shows of its store buildings, remembered for the price check in the store.
+    void ReadMap();
 
     Engine::World& world_;
     Engine::ScriptedInput input_;
@@ -143,6 +182,33 @@ private:
     double popupSeen_ = -1;
     int unstuck_ = 0;
     uint32_t rng_ = 12345;
+
+    // Playing on.
+    Engine::Ref<Engine::GameObject> playerSeen_;  // the player character last looked at; a new one means a new scene
+    BotNoGoZones noGo_;
+    const Engine::GameObject* walkThrough_ = nullptr;  // the scene-ending trigger this walk is for
+    BotFinishRule finish_;
+    bool finished_ = false;
+    std::set<int> finishedStores_;  // store levels found finished (they stay so)
+    double finishCheckedAt_ = -1e30;
+    bool leaving_ = false;
+    double leaveTapAt_ = -1e30;
+    int storesLeft_ = 0;
+    int buildingsBought_ = 0;
+    std::string gaveUp_;
+    double gaveUpAt_ = -1;
+    // The map: each store building's state as last seen, by the store level it opens.
+    struct SeenBuilding {
+        bool owned = false;
+        bool forSale = false;  // its paying zone shows
+        int64_t price = 0;     // still to pay
+    };
+    std::map<int, SeenBuilding> map_;
+    int mapShopsOwned_ = -1;   // stores owned when the map was read (prices change with it)
+    int lastStoreLevel_ = -1;  // the store level played last (to walk back into)
+    Engine::Ref<Brindlex::Gameplay::BuildingManager> mapTarget_;
+    double mapStall_ = -1;
+    int64_t mapCostSeen_ = 0;
 };
 
 } // namespace App

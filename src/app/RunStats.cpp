@@ -6,6 +6,8 @@
 
 #include "characters/Cashbox.h"
 #include "characters/Customer.h"
+#include "frame/GameState.h"
+#include "map/OverworldBuildingsManager.h"
 #include "money/BillValue.h"
 #include "money/MoneyCollectable.h"
 #include "money/MoneyHeap.h"
@@ -101,6 +103,9 @@ void RunStats::Observe(Engine::World& world) {
     const int64_t deskNow = desk ? desk->MoneyAmount() : 0;
     PlayerMoney* wallet = pc ? pc->Money() : nullptr;
     const int64_t walletNow = wallet ? wallet->Money() : 0;
+    // The wallet seen so far went with its scene: close that scene's books first,
+    // with what it held at the last look.
+    if (walletLoaded_ && walletSeen_.get() != static_cast<Engine::Object*>(wallet)) CloseScene();
     if (!started_) {
         started_ = true;
         deskStart_ = desk_ = deskNow;
@@ -111,12 +116,39 @@ void RunStats::Observe(Engine::World& world) {
     if (!walletLoaded_) {
         auto* manager = Brindlex::System::Progression::PlayerProgressManager::Instance();
         const bool haveWallet = pc && pc->Money();
-        if (haveWallet && (!manager || manager->Money() == walletNow)) {
+        // A later scene opens its books once it has settled: a store when its
+        // round runs (the desk has put back the money it kept, and nothing moves
+        // before), the map at once.
+        bool settled = true;
+        if (sceneClosed_) {
+            auto* state = GameState::Instance();
+            settled = OverworldBuildingsManager::Instance() || (state && state->State() == RoundState::InProgress);
+        }
+        if (haveWallet && settled && (!manager || manager->Money() == walletNow)) {
             walletLoaded_ = true;
-            balance_ = balanceStart_ = walletNow;
+            walletSeen_.reset(wallet);
             receivedStart_ = wallet->TotalReceived();
             spentStart_ = wallet->TotalSpent();
+            if (!sceneClosed_) {
+                balance_ = balanceStart_ = walletNow;
+            } else {
+                // A later scene: the wallet carries on from the saved balance (any
+                // difference is money a switch lost or made), the desk's money that
+                // the store kept counts in again.
+                balance_ = walletNow;
+                deskStart_ += deskNow;
+                desk_ = deskNow;
+                // The bills the desk put back on its pile are not payments.
+                world.ForEachComponentOfType<MoneyCollectable>([&](MoneyCollectable& b) { bills_.emplace_back(&b); }, true);
+            }
         }
+    }
+    if (sceneClosed_ && !walletLoaded_) {
+        // Between scenes (loading, or the new wallet not loaded yet): nothing to book.
+        desk_ = 0;
+        generatorHeld_ = tipsLying_ = flying_ = 0;
+        ObserveStores(world);
+        return;
     }
     // Every payment is a new bill jumping toward the desk pile, worth one bill at once.
     // The world hands out its bills, heaps and shoppers by type: no walk over everything.
@@ -144,11 +176,32 @@ void RunStats::Observe(Engine::World& world) {
     desk_ = deskNow;
     if (walletLoaded_ && wallet) {
         // The wallet's own tallies: an income and a spend in one frame both count.
-        earned_ = wallet->TotalReceived() - receivedStart_;
-        spent_ = wallet->TotalSpent() - spentStart_;
+        earned_ = earnedBefore_ + wallet->TotalReceived() - receivedStart_;
+        spent_ = spentBefore_ + wallet->TotalSpent() - spentStart_;
         balance_ = walletNow;
     }
     ObserveMoneyInTheWorld(world);
+    ObserveStores(world);
+    ObserveShoppers(now, desk);
+}
+
+void RunStats::CloseScene() {
+    leftBehind_ += desk_ + generatorHeld_ + tipsLying_ + flying_;
+    desk_ = generatorHeld_ = tipsLying_ = flying_ = 0;
+    earnedBefore_ = earned_;
+    spentBefore_ = spent_;
+    walletLoaded_ = false;
+    walletSeen_.reset();
+    sceneClosed_ = true;
+    // What the scene held is gone with it (or counted above); a tip that went
+    // with the scene did not vanish by itself.
+    bills_.clear();
+    heapsCounted_.clear();
+    generators_.clear();
+    tips_.clear();
+}
+
+void RunStats::ObserveStores(Engine::World& world) {
     const double clock = world.time().unscaledTime;
     // Which store is open: a store scene has its shop; the map between stores has none.
     if (auto* manager = Brindlex::System::Progression::PlayerProgressManager::Instance()) {
@@ -164,7 +217,9 @@ void RunStats::Observe(Engine::World& world) {
         if (clock + 1e-6 < due) break;  // fixed steps land on the mark within rounding
         timeline_.push_back({due, balance_, earned_, spent_, counters_->builds, counters_->areas, xp_, store_});
     }
+}
 
+void RunStats::ObserveShoppers(double now, Cashbox* desk) {
     // Shoppers that went since the last look.
     for (auto& v : visits_)
         if (!v.shopper) {

@@ -9,6 +9,12 @@
 // picked up, tips dropped, money made by generators) against where it is now
 // (the wallet, spent, still on the desk, in a generator, in a lying tip or in a
 // coin flying to the counter, or gone with a tip that vanished unpicked).
+//
+// A run may walk through several scenes (a store, the map, the next store): each
+// new player's wallet opens a new part of the books. What lay in the world of the
+// scene left (the desk's money, a generator's, a tip on the floor, a coin in
+// flight) counts from then on as left behind; the wallet carries on from the
+// saved balance, so money lost or made in a switch shows in the books.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +26,7 @@ class World;
 }
 
 namespace Brindlex::Gameplay {
+class Cashbox;
 class Customer;
 class MoneyCollectable;
 class MoneyHeap;
@@ -88,7 +95,8 @@ public:
     int64_t tipsLying() const { return tipsLying_; }
     int64_t moneyFlying() const { return flying_; }
     int64_t tipsExpired() const { return tipsExpired_; }
-    int64_t MoneyInTheWorld() const { return desk_ + generatorHeld_ + tipsLying_ + flying_; }
+    int64_t moneyLeftBehind() const { return leftBehind_; }  // in the worlds of scenes left
+    int64_t MoneyInTheWorld() const { return desk_ + generatorHeld_ + tipsLying_ + flying_ + leftBehind_; }
     const std::vector<TimelinePoint>& timeline() const { return timeline_; }
     const std::vector<StoreEntry>& storesEntered() const { return storesEntered_; }
     int currentStore() const { return store_; }   // 0: no store open yet
@@ -112,6 +120,12 @@ private:
     };
     void Listen(Engine::World& world);
     void ObserveMoneyInTheWorld(Engine::World& world);
+    // The player's wallet went (its scene was left): that part of the books is closed.
+    void CloseScene();
+    // Which store is open, and the timeline.
+    void ObserveStores(Engine::World& world);
+    // The visits of this frame's shoppers (found by Observe).
+    void ObserveShoppers(double now, Brindlex::Gameplay::Cashbox* desk);
 
     std::vector<Visit> visits_;
     std::vector<Engine::Ref<Brindlex::Gameplay::MoneyCollectable>> bills_;
@@ -136,6 +150,10 @@ private:
     int store_ = 0, storesOwned_ = 0;
     bool inStore_ = false;  // a store was open at the last look (re-entering counts as an entry)
     int64_t xp_ = 0;
+    // Scenes: the wallet of the current one, what the closed ones left and earned.
+    Engine::Ref<Engine::Object> walletSeen_;
+    bool sceneClosed_ = false;  // a scene was left; the next starts when its wallet loads
+    int64_t leftBehind_ = 0, earnedBefore_ = 0, spentBefore_ = 0;
     double longestVisit_ = 0;
 };
 

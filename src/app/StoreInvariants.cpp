@@ -48,7 +48,9 @@ void StoreInvariants::Check(Engine::World& world, const RunStats& stats) {
     if (shop && shop->customersInShopCount != inside)
         Fail("inside count", fmt::format("the shop counts {} shoppers inside, {} are (t={:.2f})", shop->customersInShopCount, inside, now));
 
-    for (Rack* r : world.FindObjectsOfType<Rack>(true)) {
+    // By type, not a walk over the whole world: this runs after every frame of a long run.
+    world.ForEachComponentOfType<Rack>([&](Rack& rack) {
+        Rack* r = &rack;
         if (goals[r] > 1) Fail("rack claim", fmt::format("{} shoppers head for '{}' (t={:.2f})", goals[r], r->gameObject().name(), now));
         const auto& claim = r->claimant();
         if (claim.raw() && !claim) Fail("rack claim", fmt::format("'{}' is claimed by a shopper that is gone (t={:.2f})", r->gameObject().name(), now));
@@ -61,7 +63,7 @@ void StoreInvariants::Check(Engine::World& world, const RunStats& stats) {
         } else {
             busySince_.erase(r);
         }
-    }
+    }, true);
 
     // Every coin that came into the store is in the wallet, was spent, still lies
     // in the world, or vanished with a tip nobody picked up.

@@ -220,6 +220,16 @@ int runHeadless(const App::Options& o, const Engine::InputRecording* replay) {
         report.Set("xp", progress->XP_POINTS());
         report.Set("xp_level", progress->GetLevelFromXP_POINTS());
     }
+    if (bot) {
+        // Playing on: how often the bot walked out of a store, the store buildings it
+        // paid for on the map, and when and why it stopped playing on, if it did.
+        report.Set("bot_stores_left", bot->storesLeft());
+        report.Set("bot_buildings_bought", bot->buildingsBought());
+        if (!bot->gaveUp().empty()) {
+            report.SetText("bot_gave_up", bot->gaveUp());
+            report.Set("bot_gave_up_t", bot->gaveUpAt());
+        }
+    }
     report.Set("karens_calmed", static_cast<double>(visitorStats.karensCalmed()));
     report.Set("robbers_caught", static_cast<double>(visitorStats.robbersCaught()));
     report.Set("robbers_escaped", static_cast<double>(visitorStats.robbersEscaped()));

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/AutoplayBot.h"
+#include "app/BotFinishRule.h"
 #include "app/RunStats.h"
 #include "app/StoreInvariants.h"
 #include "app/VisitorStats.h"
@@ -26,9 +27,14 @@
 #include "platform/sdk/Pelmora.h"
 #include "services/RemoteConfigLoader.h"
 #include "frame/GameState.h"
+#include "map/LevelsSwitchTrigger.h"
+#include "map/OverworldBuildingsManager.h"
+#include "map/SceneSwitcher.h"
+#include "money/MoneyHeap.h"
 #include "money/PlayerMoney.h"
 #include "platform/PlatformServices.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/core/Content.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/Random.h"
@@ -425,5 +431,215 @@ TEST_F(BotStore, CollectsTheDesksMoneyOnceACashierServes) {
     }
     EXPECT_GE(collections, 3) << "the desk's pile was not emptied by the player";
     EXPECT_GT(stats.moneyEarned(), earnedAtHire) << "the desk's money never reached the wallet";
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+}
+
+namespace BotPlaysOnTest {
+
+// The first store with money heaps dropped round its exit to the map, so that
+// walks to them pass by the exit's mat.
+void OverrideLevelWithHeapsByTheExit() {
+    const auto file = std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content" / "scenes" / "Level 1.json";
+    std::ifstream in(file);
+    nlohmann::json scene = nlohmann::json::parse(in);
+    auto& level = scene["objects"][0];
+    ASSERT_EQ(level["name"], "Level");
+    const double spots[][2] = {{2.9, -6.6}, {1.2, -6.6}, {-0.6, -4.6}};
+    int n = 0;
+    for (const auto& at : spots)
+        level["children"].push_back({{"name", "Exit Heap " + std::to_string(++n)}, {"template", "MoneyHeap"}, {"position", {at[0], 0, at[1]}}});
+    Engine::Resources::SetOverride("scenes/Level 1.json", scene.dump());
+}
+
+// The first store with nothing for sale: its build spots, areas (with what they
+// sell) and stations taken out; `withExit` false takes its exit out too.
+void OverrideLevelWithNothingForSale(bool withExit = true) {
+    const auto file = std::filesystem::path(BOUTIQUE_SOURCE_DIR) / "content" / "scenes" / "Level 1.json";
+    std::ifstream in(file);
+    nlohmann::json scene = nlohmann::json::parse(in);
+    auto& level = scene["objects"][0];
+    ASSERT_EQ(level["name"], "Level");
+    auto& kids = level["children"];
+    for (auto it = kids.begin(); it != kids.end();)
+        if ((*it)["name"] == "Build Spots" || (*it)["name"] == "Upgrade Stations" || (*it)["name"] == "Areas" || (*it)["name"] == "Area Ghosts" ||
+            (!withExit && (*it)["name"] == "Map Exit"))
+            it = kids.erase(it);
+        else ++it;
+    Engine::Resources::SetOverride("scenes/Level 1.json", scene.dump());
+}
+
+} // namespace BotPlaysOnTest
+
+// Twenty minutes of the first store with robbers running out past the exit and
+// money lying round it: the bot fetches the money and chases the robbers but
+// never steps on the exit, as it has not decided to leave.
+TEST_F(BotStore, KeepsOffTheExitUntilItDecidesToLeave) {
+    BotPlaysOnTest::OverrideLevelWithHeapsByTheExit();
+    Open();
+    Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.robber = true;
+    auto* exitObject = world->Find("Level/Map Exit");
+    ASSERT_NE(exitObject, nullptr) << "the store has its exit";
+    auto* exit = exitObject->GetComponent<LevelsSwitchTrigger>();
+    ASSERT_NE(exit, nullptr);
+    world->Step(1.0f / 60.0f);
+    if (auto* spawner = world->FindObjectOfType<CustomersSpawner>()) spawner->delayBetweenRobbers = {25, 45};
+    const Engine::Vector3 mat = exitObject->transform().position();
+    int64_t heapsWorth = 0;  // the store's own heap by the entrance and the three round the exit
+    int heaps = 0;
+    for (auto* h : world->FindObjectsOfType<MoneyHeap>()) heapsWorth += h->totalAmount, ++heaps;
+    ASSERT_EQ(heaps, 4);
+    float closest = 1e30f;
+    for (int i = 0; i < 1200 * 60; ++i) {
+        bot->Tick();
+        world->Step(1.0f / 60.0f);
+        stats.Observe(*world);
+        invariants.Check(*world, stats);
+        ASSERT_EQ(bot->storesLeft(), 0) << "the bot decided to leave within twenty minutes (t=" << world->time().time << ")";
+        ASSERT_FALSE(exit->Triggered()) << "stepped on the exit at t=" << world->time().time;
+        ASSERT_EQ(Brindlex::Gameplay::SceneSwitcher::Of(*world).requests, 0);
+        const Engine::Vector3 me = store.player->transform().position();
+        closest = std::min(closest, std::hypot(me.x - mat.x, me.z - mat.z));
+    }
+    std::printf("exit: the player came within %.2f m of the exit's middle; %lld found on the floor\n", closest,
+                static_cast<long long>(stats.moneyFound()));
+    EXPECT_LT(closest, 1.6f) << "the walks did not pass the exit: nothing was tried";
+    EXPECT_EQ(stats.moneyFound(), heapsWorth) << "heaps were left lying";
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+}
+
+// A store with nothing for sale is finished once it has been played a while: the
+// bot walks out through the exit, reads the next store's price off the map, finds
+// its wallet short and walks back in through its own store's door to save.
+TEST_F(BotStore, LeavesAFinishedStoreLooksAtTheMapAndComesBackToSave) {
+    BotPlaysOnTest::OverrideLevelWithNothingForSale();
+    Open(/*observeFromTheStart*/ true);
+    bool sawMap = false;
+    const double limit = App::BotFinishRule::kSettleSeconds + 240;
+    while (world->time().unscaledTime < limit && !(sawMap && Shop::Instance() && stats.storesEntered().size() >= 2 && PlayerCharacter::Instance())) {
+        bot->Tick();
+        world->Step(1.0f / 60.0f);
+        stats.Observe(*world);
+        invariants.Check(*world, stats);
+        if (Brindlex::Gameplay::OverworldBuildingsManager::Instance()) {
+            sawMap = true;
+            EXPECT_GE(world->time().unscaledTime, App::BotFinishRule::kSettleSeconds) << "left before the store could be finished";
+        }
+    }
+    Play(5, true);
+    ASSERT_TRUE(sawMap) << "the bot never reached the map (task " << App::AutoplayBot::TaskName(bot->task()) << ", left " << bot->storesLeft() << ")";
+    EXPECT_EQ(bot->storesLeft(), 1);
+    EXPECT_EQ(bot->buildingsBought(), 0) << "it could not pay for the next store yet";
+    EXPECT_GT(bot->nextStorePrice(), 0) << "the next store's price was read off the map";
+    ASSERT_EQ(stats.storesEntered().size(), 2u);
+    EXPECT_EQ(stats.storesEntered()[0].store, 1);
+    EXPECT_EQ(stats.storesEntered()[1].store, 1) << "back into the first store";
+    EXPECT_GT(stats.storesEntered()[1].t, App::BotFinishRule::kSettleSeconds);
+    EXPECT_EQ(stats.currentStore(), 1);
+    EXPECT_TRUE(bot->gaveUp().empty()) << bot->gaveUp();
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+}
+
+// A finished store without an exit, on a first visit (the map button shows only
+// once the map was seen): the bot says it gives up playing on, and why, and plays
+// the store on.
+TEST_F(BotStore, GivesUpPlayingOnWhenAFinishedStoreHasNoWayOut) {
+    BotPlaysOnTest::OverrideLevelWithNothingForSale(/*withExit*/ false);
+    Open();
+    ASSERT_EQ(world->Find("Level/Map Exit"), nullptr);
+    Play(App::BotFinishRule::kSettleSeconds + 30, true);
+    EXPECT_NE(bot->gaveUp().find("no way out"), std::string::npos) << "'" << bot->gaveUp() << "'";
+    EXPECT_GE(bot->gaveUpAt(), App::BotFinishRule::kSettleSeconds);
+    EXPECT_EQ(bot->storesLeft(), 1) << "it decided to leave once";
+    const int64_t served = stats.shoppersServed();
+    Play(120, true);
+    EXPECT_GT(stats.shoppersServed(), served) << "the store is played on";
+    EXPECT_EQ(Brindlex::Gameplay::SceneSwitcher::Of(*world).requests, 0);
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+}
+
+// A returning player who has seen the map starts on it, short of the next store's
+// price: the bot walks into its own store from the street. That store has no
+// exit, so once it is finished and the price is saved the bot taps the HUD's map
+// button, buys the next store building on the map and walks in.
+TEST_F(BotStore, TapsTheMapButtonWhereAStoreHasNoExitAndBuysTheNextStore) {
+    BotPlaysOnTest::OverrideLevelWithNothingForSale(/*withExit*/ false);
+    Brindlex::System::Progression::PlayerProgress saved = Brindlex::System::Progression::PlayerProgress::CreateNew();
+    saved.Money = 8000;
+    ASSERT_TRUE(Engine::AtomicFile::Write(dataDir_ / "progress.json", Brindlex::System::Progression::ProgressSerializer::ToText(saved)));
+    Engine::PreferenceStore::Get().SetInt("Progress_ResetProgress", 1);
+    Engine::PreferenceStore::Get().SetInt("VISIT_MAP", 1);
+    ASSERT_TRUE(Brindlex::Utilities::GameBoot::Boot(*world));
+    sdk_->FinishInit();
+    bot.emplace(*world);
+    bool startedOnMap = false;
+    int64_t price = -1;
+    const double limit = App::BotFinishRule::kSettleSeconds + 900;
+    while (world->time().unscaledTime < limit && stats.currentStore() != 2) {
+        bot->Tick();
+        world->Step(1.0f / 60.0f);
+        stats.Observe(*world);
+        invariants.Check(*world, stats);
+        if (Brindlex::Gameplay::OverworldBuildingsManager::Instance() && stats.storesEntered().empty()) startedOnMap = true;
+        if (price < 0 && stats.currentStore() == 1) price = bot->nextStorePrice();
+    }
+    Play(5, true);
+    EXPECT_TRUE(startedOnMap) << "the game opened on the map";
+    EXPECT_GT(price, 8000) << "the next store's price, read off the map at the start, is more than the saved money";
+    ASSERT_EQ(stats.currentStore(), 2) << "task " << App::AutoplayBot::TaskName(bot->task()) << ", left " << bot->storesLeft() << ", gave up: '"
+                                       << bot->gaveUp() << "'";
+    ASSERT_EQ(stats.storesEntered().size(), 2u);
+    EXPECT_EQ(stats.storesEntered()[0].store, 1);
+    EXPECT_GT(stats.storesEntered()[1].t, App::BotFinishRule::kSettleSeconds) << "the first store was played until it was finished";
+    EXPECT_GE(bot->menuTaps(), 1) << "the map button is tapped";
+    EXPECT_EQ(bot->storesLeft(), 1);
+    EXPECT_EQ(bot->buildingsBought(), 1);
+    EXPECT_GE(stats.storesOwned(), 2);
+    EXPECT_GE(stats.moneySpent(), price) << "the building was paid for";
+    EXPECT_TRUE(bot->gaveUp().empty()) << bot->gaveUp();
+    EXPECT_TRUE(invariants.ok()) << invariants.Summary();
+}
+
+// From a fresh start the bot plays through three stores: it finishes the first,
+// saves for the next building, buys it on the map, walks in and plays it, and so
+// on; the store's books and floor are checked every frame, over the switches too.
+// About three game hours; under the sanitizers (ten times slower) the run ends
+// two minutes into the second store.
+TEST_F(BotStore, SoakPlaysOnThroughThreeStores) {
+    const double limit = 6 * 3600;
+    const int goal = std::getenv("BOUTIQUE_SANITIZED") != nullptr ? 2 : 3;
+    // Headless as the program runs it: the screen's draw lists are not built.
+    Engine::UiSystem::Install(*world).buildDrawLists = false;
+    Open(/*observeFromTheStart*/ true);
+    auto t0 = std::chrono::steady_clock::now();
+    double reachedAt = -1;
+    while (world->time().unscaledTime < limit) {
+        bot->Tick();
+        world->Step(1.0f / 60.0f);
+        stats.Observe(*world);
+        invariants.Check(*world, stats);
+        if (reachedAt < 0 && stats.currentStore() == goal) reachedAt = world->time().unscaledTime;
+        if (reachedAt >= 0 && world->time().unscaledTime > reachedAt + 120) break;
+        if (!bot->gaveUp().empty()) break;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::string entered;
+    for (const auto& e : stats.storesEntered()) entered += " " + std::to_string(e.store) + "@" + std::to_string(static_cast<int>(e.t / 60)) + "min";
+    std::printf("plays on: %.0f game s in %.1f s wall, stores entered:%s, %d left, %d bought, %lld served, %lld earned, %lld checks%s%s\n",
+                world->time().unscaledTime, wall, entered.c_str(), bot->storesLeft(), bot->buildingsBought(),
+                static_cast<long long>(stats.shoppersServed()), static_cast<long long>(stats.moneyEarned()),
+                static_cast<long long>(invariants.checks()), bot->gaveUp().empty() ? "" : ", gave up: ", bot->gaveUp().c_str());
+    EXPECT_TRUE(bot->gaveUp().empty()) << bot->gaveUp();
+    ASSERT_GE(reachedAt, 0) << "store " << goal << " was not reached in " << limit / 3600 << " game hours";
+    EXPECT_EQ(stats.currentStore(), goal);
+    EXPECT_GE(stats.storesOwned(), goal);
+    EXPECT_GE(bot->buildingsBought(), goal - 1);
+    // The stores were first entered in order.
+    std::vector<int> firsts;
+    for (const auto& e : stats.storesEntered())
+        if (std::find(firsts.begin(), firsts.end(), e.store) == firsts.end()) firsts.push_back(e.store);
+    std::vector<int> inOrder;
+    for (int n = 1; n <= goal; ++n) inOrder.push_back(n);
+    EXPECT_EQ(firsts, inOrder);
+    EXPECT_GT(stats.shoppersServed(), 100);
     EXPECT_TRUE(invariants.ok()) << invariants.Summary();
 }

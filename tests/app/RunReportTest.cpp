@@ -87,6 +87,12 @@ TEST(RunReport, TheBotPlayedRunReportsItsEconomyEveryThirtyGameSeconds) {
     ASSERT_EQ(report["stores_entered"].size(), 1u) << report["stores_entered"].dump();
     EXPECT_EQ(report["stores_entered"][0]["store"], 1);
     EXPECT_LT(report["stores_entered"][0]["t"].get<double>(), 5.0) << "the store opens within the start-up";
+    // A hundred seconds are too short to finish the store: the bot neither left
+    // nor bought a building, and it did not give up playing on.
+    EXPECT_EQ(report["bot_stores_left"], 0);
+    EXPECT_EQ(report["bot_buildings_bought"], 0);
+    EXPECT_FALSE(report.contains("bot_gave_up")) << report["bot_gave_up"];
+    EXPECT_FALSE(report.contains("bot_gave_up_t"));
     std::filesystem::remove_all(dir);
 }
 
