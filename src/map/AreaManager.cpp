@@ -1,6 +1,8 @@
 #include "map/AreaManager.h"
 
+#include "frame/CameraController.h"
 #include "map/OverworldAreasManager.h"
+#include "platform/camera/VirtualCamera.h"
 #include "map/XPLevelSource.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/World.h"
@@ -72,8 +74,24 @@ void AreaManager::UnlockByAnimation() {
 }
 
 void AreaManager::ToggleVcam(bool on) {
-    // Seam "cameras": an objective shot of the camera system; today a virtual camera switched on and off.
-    if (auto* cam = myUnlockVCam.get()) cam->SetActive(on);
+    Engine::GameObject* cam = myUnlockVCam.get();
+    if (!cam) return;
+    // The map's CameraController owns which shot is live, so the blocker's shot
+    // blends in from the street camera and back like every other shot in the game.
+    auto* controller = CameraController::Instance();
+    auto* shot = cam->GetComponent<Engine::VirtualCamera>();
+    if (!controller || !controller->initialized() || !shot) {
+        cam->SetActive(on);
+        return;
+    }
+    if (on) {
+        cam->SetActive(true);
+        controller->SetNewCamera(shot);
+    } else {
+        if (controller->CurrentCamera() == shot) controller->SwitchToCharacterCamera();
+        shot->setEnabled(false);
+        cam->SetActive(false);
+    }
 }
 
 } // namespace Brindlex::Gameplay

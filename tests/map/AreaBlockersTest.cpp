@@ -3,7 +3,10 @@
 #include <fstream>
 
 #include "../frame/FrameTestWorld.h"
+#include "frame/CameraController.h"
 #include "frame/GameBoot.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/VirtualCamera.h"
 #include "map/AreaManager.h"
 #include "map/BuildingManager.h"
 #include "map/OverworldAreasManager.h"
@@ -139,6 +142,18 @@ TEST(AreaBlockers, NewlyOpenedDistrictsSinkOneAfterAnotherUnderTheirOwnShot) {
     EXPECT_TRUE(first->myUnlockVCam->activeSelf());
     EXPECT_FALSE(second->myUnlockVCam->activeSelf());
     EXPECT_EQ(savedOld, 9) << "the level is recorded as shown before the show";
+    // The shot is the map's camera controller's current camera, and the real
+    // camera blends to it from the street camera rather than jumping.
+    auto* controller = Brindlex::Gameplay::CameraController::Instance();
+    ASSERT_TRUE(controller);
+    Engine::VirtualCamera* street = controller->defaultVCam.get();
+    ASSERT_TRUE(street);
+    EXPECT_EQ(controller->CurrentCamera(), first->myUnlockVCam->GetComponent<Engine::VirtualCamera>());
+    EXPECT_FALSE(street->enabled());
+    auto* brain = t.world->FindObjectOfType<Engine::CameraBrain>();
+    ASSERT_TRUE(brain);
+    EXPECT_TRUE(brain->IsBlending());
+    EXPECT_EQ(brain->ActiveVirtualCamera(), controller->CurrentCamera());
     bool secondMovedWhileFirstShown = false;
     for (int i = 0; i < 600 && !first->IsHidden(); ++i) {
         t.Step();
@@ -154,6 +169,9 @@ TEST(AreaBlockers, NewlyOpenedDistrictsSinkOneAfterAnotherUnderTheirOwnShot) {
     EXPECT_FALSE(areas->IsAnimating());
     EXPECT_TRUE(areas->areasAnimationList().empty());
     EXPECT_TRUE(mover->CanMove());
+    EXPECT_EQ(controller->CurrentCamera(), street) << "back on the street camera";
+    EXPECT_TRUE(street->enabled());
+    EXPECT_EQ(brain->ActiveVirtualCamera(), street);
     RemoteConfigLoader::RemoteConfigSettings = {};
 }
 
