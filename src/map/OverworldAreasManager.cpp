@@ -5,6 +5,8 @@
 #include "map/AreaManager.h"
 #include "map/XPLevelSource.h"
 #include "platform/camera/CameraBrain.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMeshSurface.h"
 #include "platform/core/Sequence.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerMover.h"
@@ -12,6 +14,20 @@
 namespace Brindlex::Gameplay {
 
 BOUTIQUE_COMPONENT(OverworldAreasManager)
+
+int OverworldAreasManager::HiddenCount() const {
+    int n = 0;
+    for (const auto& ref : areas_)
+        if (auto* area = ref.get(); area && area->IsHidden()) ++n;
+    return n;
+}
+
+void OverworldAreasManager::RebuildNavigation() {
+    auto* surface = world().FindObjectOfType<Engine::NavMeshSurface>();
+    if (!surface) return;
+    surface->BuildNavMesh();
+    ++navigationRebuilds_;
+}
 
 void OverworldAreasManager::InitiateOverworldAreasManager(bool debugMode) {
     areas_.clear();
@@ -24,10 +40,14 @@ void OverworldAreasManager::InitiateOverworldAreasManager(bool debugMode) {
                 areas_.emplace_back(area);
             }
     }
-    if (!debugMode) CheckUnlock();
+    if (!debugMode)
+        CheckUnlock();
+    else if (HiddenCount() > 0)
+        RebuildNavigation();
 }
 
 void OverworldAreasManager::CheckUnlock() {
+    const int hiddenBefore = HiddenCount();
     bool firstClosedSeen = false;
     for (auto& ref : areas_) {
         auto* area = ref.get();
@@ -37,6 +57,7 @@ void OverworldAreasManager::CheckUnlock() {
         area->SetIsCanShowBlockedMessage(!open && !firstClosedSeen);
         if (!open) firstClosedSeen = true;
     }
+    if (HiddenCount() != hiddenBefore) RebuildNavigation();
 }
 
 void OverworldAreasManager::AddAreaUnlockToQueue(AreaManager& area) {
@@ -69,6 +90,7 @@ Engine::Sequence OverworldAreasManager::StartUnlockAnimations() {
         }
         if (ref) ref->UnlockByAnimation();
         while (ref && !ref->IsHidden()) co_await Engine::NextFrame{};
+        RebuildNavigation();
         co_await Engine::WaitForSeconds{kAfterSinkSeconds};
         if (ref) ref->ToggleVcam(false);
     }

@@ -38,7 +38,16 @@ public:
         f("areasParent", &OverworldAreasManager::areasParent);
     }
 
+    // How many times the walkable ground was rebuilt because a blocker went away.
+    int navigationRebuilds() const { return navigationRebuilds_; }
+
 private:
+    int HiddenCount() const;
+    // A hidden blocker no longer walls its district off: the navigation mesh the
+    // passers-by and the bot walk on is built again without it.
+    void RebuildNavigation();
+
+    int navigationRebuilds_ = 0;
     std::vector<Engine::Ref<AreaManager>> areas_;
     std::vector<Engine::Ref<AreaManager>> queue_;
     bool animating_ = false;
