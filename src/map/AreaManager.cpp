@@ -50,6 +50,8 @@ bool AreaManager::CheckUnlock() {
     const int shops = progress ? progress->GetUnlockedShops() : 1;
     // With `Meta` on only the experience level opens a district; without it the store count can too.
     if (xp.XP_LEVEL_CURRENT() < unlocksAtXP_LEVEL && (shops < unlocksAfterShopCount || metaSwitch)) return false;
+    // Already waiting for (or in) its show: evaluating again must not make it vanish mid-sink.
+    if (areas && areas->IsQueued(*this)) return true;
     if (xp.XP_LEVEL_OLD() >= unlocksAtXP_LEVEL || !metaOn) {
         gameObject().SetActive(false);  // already shown opening, or no experience to show it for
     } else if (areas) {

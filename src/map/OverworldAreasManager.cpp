@@ -60,6 +60,12 @@ void OverworldAreasManager::CheckUnlock() {
     if (HiddenCount() != hiddenBefore) RebuildNavigation();
 }
 
+bool OverworldAreasManager::IsQueued(const AreaManager& area) const {
+    for (auto& q : queue_)
+        if (q.get() == &area) return true;
+    return false;
+}
+
 void OverworldAreasManager::AddAreaUnlockToQueue(AreaManager& area) {
     for (auto& q : queue_)
         if (q.get() == &area) return;
@@ -75,29 +81,39 @@ Engine::Sequence OverworldAreasManager::StartUnlockAnimations() {
             mover.reset(player->Mover());
             mover->StopMovement();
         }
-    auto queue = queue_;
-    for (auto& ref : queue) {
-        auto* area = ref.get();
-        if (!area) continue;
-        auto& xp = XPLevelSource::Of(world());
-        xp.SaveXP_LEVEL_OLD(xp.XP_LEVEL_CURRENT());
-        area->ToggleVcam(true);
-        co_await Engine::WaitForSeconds{kShotSettleSeconds};
-        while (true) {
-            auto* brain = world().FindObjectOfType<Engine::CameraBrain>();
-            if (!brain || !brain->IsBlending()) break;
-            co_await Engine::NextFrame{};
+    // Rounds: a level-up during the show may queue more districts; they follow.
+    while (!queue_.empty()) {
+        const auto queue = queue_;
+        for (auto& ref : queue) {
+            auto* area = ref.get();
+            if (!area) continue;
+            auto& xp = XPLevelSource::Of(world());
+            xp.SaveXP_LEVEL_OLD(xp.XP_LEVEL_CURRENT());
+            area->ToggleVcam(true);
+            co_await Engine::WaitForSeconds{kShotSettleSeconds};
+            while (true) {
+                auto* brain = world().FindObjectOfType<Engine::CameraBrain>();
+                if (!brain || !brain->IsBlending()) break;
+                co_await Engine::NextFrame{};
+            }
+            if (ref) ref->UnlockByAnimation();
+            while (ref && !ref->IsHidden()) co_await Engine::NextFrame{};
+            RebuildNavigation();
+            co_await Engine::WaitForSeconds{kAfterSinkSeconds};
+            if (ref) ref->ToggleVcam(false);
         }
-        if (ref) ref->UnlockByAnimation();
-        while (ref && !ref->IsHidden()) co_await Engine::NextFrame{};
-        RebuildNavigation();
-        co_await Engine::WaitForSeconds{kAfterSinkSeconds};
-        if (ref) ref->ToggleVcam(false);
+        std::erase_if(queue_, [&queue](const Engine::Ref<AreaManager>& r) {
+            return !r || std::find(queue.begin(), queue.end(), r) != queue.end();
+        });
     }
     if (any)
         if (auto* m = mover.get()) m->TryToEnableMovement();
-    queue_.clear();
     animating_ = false;
+}
+
+void OverworldAreasManager::OpenReachedAreas() {
+    CheckUnlock();
+    if (!animating_) StartSequence(StartUnlockAnimations());
 }
 
 } // namespace Brindlex::Gameplay

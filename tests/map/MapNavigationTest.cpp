@@ -92,7 +92,7 @@ TEST(MapNavigation, PayingZonesAndDoorsOfOpenDistrictsAreReachableFromTheFirstSt
         int savedOld = 0;
         Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.Meta = c.meta;
         MNT::BootMap(t, c.shops, c.meta, c.xp, c.xpOld, &savedOld);
-        auto* areas = OverworldAreasManager::Instance();
+        auto* areas = Brindlex::Gameplay::OverworldAreasManager::Instance();
         ASSERT_TRUE(areas);
         t.Step(30);
         for (int i = 0; i < 60 * 30 && areas->IsAnimating(); ++i) t.Step();  // the districts' show, if any

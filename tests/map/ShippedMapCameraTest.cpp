@@ -4,6 +4,7 @@
 // screen shows town rather than sky, and the HUD scales by the smaller side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "../frame/FrameTestWorld.h"
