@@ -2,6 +2,7 @@
 // the bot walk on. Every store building's paying zone and doorway can be reached
 // from the first store once its district is open - also right after a district
 // sank during the visit - and a closed district really closes its stores off.
+// The statues' paying zones likewise.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -108,6 +109,13 @@ TEST(MapNavigation, PayingZonesAndDoorsOfOpenDistrictsAreReachableFromTheFirstSt
             EXPECT_EQ(MNT::Reaches(*t.world, start, gate->transform().position(), 0.6f), open) << "paying zone";
             EXPECT_EQ(MNT::Reaches(*t.world, start, MNT::Doorway(*stores[i]), 0.9f), open) << "doorway";
             EXPECT_EQ(MNT::Reaches(*t.world, start, stores[i]->SpawnPosition(0), 0.6f), open) << "spawn point";
+        }
+        // The statues: one on the square by the first row, one behind the last district.
+        for (auto& b : Brindlex::Gameplay::OverworldBuildingsManager::Instance()->myBuildingManagers()) {
+            if (!b || b->Kind() != Brindlex::Gameplay::BuildableType::Statue) continue;
+            SCOPED_TRACE(b->gameObject().name());
+            const bool open = b->transform().position().z < 12 || c.reachableStores == 6;
+            EXPECT_EQ(MNT::Reaches(*t.world, start, b->FirstBuildable()->transform().position(), 0.6f), open) << "statue's paying zone";
         }
         Brindlex::System::RemoteConfigLoader::RemoteConfigSettings = {};
     }
