@@ -5,6 +5,7 @@
 #include "characters/Customer.h"
 #include "characters/ICustomerShop.h"
 #include "characters/Karen.h"
+#include "frame/CameraController.h"
 #include "frame/GameSettings.h"
 #include "money/BillValue.h"
 #include "money/MoneyCollectable.h"
@@ -105,7 +106,19 @@ bool Cashbox::PlayerAtDesk() const {
 // is read at each step in and out, as every feature reads it when it starts.
 void Cashbox::SwitchCashierCamera(bool on) {
     if (!System::RemoteConfigLoader::RemoteConfigSettings.cashierCamera) return;
-    if (auto* cam = cashierCamera.get()) cam->setEnabled(on);
+    Engine::VirtualCamera* cam = cashierCamera.get();
+    if (!cam) return;
+    // Through the controller, so that the close-up and the way back are the
+    // controller's own switches and it always knows which shot is live.
+    auto* controller = CameraController::Instance();
+    if (!controller || !controller->initialized()) {
+        cam->setEnabled(on);
+        return;
+    }
+    if (on)
+        controller->SetNewCamera(cam);
+    else if (controller->CurrentCamera() == cam)
+        controller->SwitchToCharacterCamera();
 }
 
 // ---- places ------------------------------------------------------------------------

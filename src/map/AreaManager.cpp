@@ -1,6 +1,8 @@
 #include "map/AreaManager.h"
 
+#include "frame/CameraController.h"
 #include "map/OverworldAreasManager.h"
+#include "platform/camera/VirtualCamera.h"
 #include "map/XPLevelSource.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/World.h"
@@ -48,6 +50,8 @@ bool AreaManager::CheckUnlock() {
     const int shops = progress ? progress->GetUnlockedShops() : 1;
     // With `Meta` on only the experience level opens a district; without it the store count can too.
     if (xp.XP_LEVEL_CURRENT() < unlocksAtXP_LEVEL && (shops < unlocksAfterShopCount || metaSwitch)) return false;
+    // Already waiting for (or in) its show: evaluating again must not make it vanish mid-sink.
+    if (areas && areas->IsQueued(*this)) return true;
     if (xp.XP_LEVEL_OLD() >= unlocksAtXP_LEVEL || !metaOn) {
         gameObject().SetActive(false);  // already shown opening, or no experience to show it for
     } else if (areas) {
@@ -72,8 +76,24 @@ void AreaManager::UnlockByAnimation() {
 }
 
 void AreaManager::ToggleVcam(bool on) {
-    // Seam "cameras": an objective shot of the camera system; today a virtual camera switched on and off.
-    if (auto* cam = myUnlockVCam.get()) cam->SetActive(on);
+    Engine::GameObject* cam = myUnlockVCam.get();
+    if (!cam) return;
+    // The map's CameraController owns which shot is live, so the blocker's shot
+    // blends in from the street camera and back like every other shot in the game.
+    auto* controller = CameraController::Instance();
+    auto* shot = cam->GetComponent<Engine::VirtualCamera>();
+    if (!controller || !controller->initialized() || !shot) {
+        cam->SetActive(on);
+        return;
+    }
+    if (on) {
+        cam->SetActive(true);
+        controller->SetNewCamera(shot);
+    } else {
+        if (controller->CurrentCamera() == shot) controller->SwitchToCharacterCamera();
+        shot->setEnabled(false);
+        cam->SetActive(false);
+    }
 }
 
 } // namespace Brindlex::Gameplay

@@ -5,6 +5,8 @@
 #include "map/AreaManager.h"
 #include "map/XPLevelSource.h"
 #include "platform/camera/CameraBrain.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavMeshSurface.h"
 #include "platform/core/Sequence.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerMover.h"
@@ -12,6 +14,20 @@
 namespace Brindlex::Gameplay {
 
 BOUTIQUE_COMPONENT(OverworldAreasManager)
+
+int OverworldAreasManager::HiddenCount() const {
+    int n = 0;
+    for (const auto& ref : areas_)
+        if (auto* area = ref.get(); area && area->IsHidden()) ++n;
+    return n;
+}
+
+void OverworldAreasManager::RebuildNavigation() {
+    auto* surface = world().FindObjectOfType<Engine::NavMeshSurface>();
+    if (!surface) return;
+    surface->BuildNavMesh();
+    ++navigationRebuilds_;
+}
 
 void OverworldAreasManager::InitiateOverworldAreasManager(bool debugMode) {
     areas_.clear();
@@ -24,10 +40,14 @@ void OverworldAreasManager::InitiateOverworldAreasManager(bool debugMode) {
                 areas_.emplace_back(area);
             }
     }
-    if (!debugMode) CheckUnlock();
+    if (!debugMode)
+        CheckUnlock();
+    else if (HiddenCount() > 0)
+        RebuildNavigation();
 }
 
 void OverworldAreasManager::CheckUnlock() {
+    const int hiddenBefore = HiddenCount();
     bool firstClosedSeen = false;
     for (auto& ref : areas_) {
         auto* area = ref.get();
@@ -37,6 +57,13 @@ void OverworldAreasManager::CheckUnlock() {
         area->SetIsCanShowBlockedMessage(!open && !firstClosedSeen);
         if (!open) firstClosedSeen = true;
     }
+    if (HiddenCount() != hiddenBefore) RebuildNavigation();
+}
+
+bool OverworldAreasManager::IsQueued(const AreaManager& area) const {
+    for (auto& q : queue_)
+        if (q.get() == &area) return true;
+    return false;
 }
 
 void OverworldAreasManager::AddAreaUnlockToQueue(AreaManager& area) {
@@ -54,28 +81,39 @@ Engine::Sequence OverworldAreasManager::StartUnlockAnimations() {
             mover.reset(player->Mover());
             mover->StopMovement();
         }
-    auto queue = queue_;
-    for (auto& ref : queue) {
-        auto* area = ref.get();
-        if (!area) continue;
-        auto& xp = XPLevelSource::Of(world());
-        xp.SaveXP_LEVEL_OLD(xp.XP_LEVEL_CURRENT());
-        area->ToggleVcam(true);
-        co_await Engine::WaitForSeconds{kShotSettleSeconds};
-        while (true) {
-            auto* brain = world().FindObjectOfType<Engine::CameraBrain>();
-            if (!brain || !brain->IsBlending()) break;
-            co_await Engine::NextFrame{};
+    // Rounds: a level-up during the show may queue more districts; they follow.
+    while (!queue_.empty()) {
+        const auto queue = queue_;
+        for (auto& ref : queue) {
+            auto* area = ref.get();
+            if (!area) continue;
+            auto& xp = XPLevelSource::Of(world());
+            xp.SaveXP_LEVEL_OLD(xp.XP_LEVEL_CURRENT());
+            area->ToggleVcam(true);
+            co_await Engine::WaitForSeconds{kShotSettleSeconds};
+            while (true) {
+                auto* brain = world().FindObjectOfType<Engine::CameraBrain>();
+                if (!brain || !brain->IsBlending()) break;
+                co_await Engine::NextFrame{};
+            }
+            if (ref) ref->UnlockByAnimation();
+            while (ref && !ref->IsHidden()) co_await Engine::NextFrame{};
+            RebuildNavigation();
+            co_await Engine::WaitForSeconds{kAfterSinkSeconds};
+            if (ref) ref->ToggleVcam(false);
         }
-        if (ref) ref->UnlockByAnimation();
-        while (ref && !ref->IsHidden()) co_await Engine::NextFrame{};
-        co_await Engine::WaitForSeconds{kAfterSinkSeconds};
-        if (ref) ref->ToggleVcam(false);
+        std::erase_if(queue_, [&queue](const Engine::Ref<AreaManager>& r) {
+            return !r || std::find(queue.begin(), queue.end(), r) != queue.end();
+        });
     }
     if (any)
         if (auto* m = mover.get()) m->TryToEnableMovement();
-    queue_.clear();
     animating_ = false;
+}
+
+void OverworldAreasManager::OpenReachedAreas() {
+    CheckUnlock();
+    if (!animating_) StartSequence(StartUnlockAnimations());
 }
 
 } // namespace Brindlex::Gameplay

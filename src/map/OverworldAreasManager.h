@@ -26,11 +26,15 @@ public:
     const std::vector<Engine::Ref<AreaManager>>& areasList() const { return areas_; }
     const std::vector<Engine::Ref<AreaManager>>& areasAnimationList() const { return queue_; }
     bool IsAnimating() const { return animating_; }
+    bool IsQueued(const AreaManager& area) const;
 
     void InitiateOverworldAreasManager(bool debugMode);
     void CheckUnlock();
     void AddAreaUnlockToQueue(AreaManager& area);
     Engine::Sequence StartUnlockAnimations();
+    // After a level-up on the map: the districts are evaluated again and the newly
+    // opened ones sink with their show (joining a show already running).
+    void OpenReachedAreas();
     void ApplyTemorarySwitch() {}
 
     static void Fields(Engine::FieldList<OverworldAreasManager>& f) {
@@ -38,7 +42,16 @@ public:
         f("areasParent", &OverworldAreasManager::areasParent);
     }
 
+    // How many times the walkable ground was rebuilt because a blocker went away.
+    int navigationRebuilds() const { return navigationRebuilds_; }
+
 private:
+    int HiddenCount() const;
+    // A hidden blocker no longer walls its district off: the navigation mesh the
+    // passers-by and the bot walk on is built again without it.
+    void RebuildNavigation();
+
+    int navigationRebuilds_ = 0;
     std::vector<Engine::Ref<AreaManager>> areas_;
     std::vector<Engine::Ref<AreaManager>> queue_;
     bool animating_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "map/OverworldAreasManager.h"
 #include "money/MoneyFormat.h"
 #include "money/PlayerGoldbars.h"
 #include "money/PlayerMoney.h"
@@ -182,6 +183,8 @@ void LevelUpPopup::OnClickHidePopup() {
         areaOpened_ = true;
         System::Progression::XPHandler::UnlockStoreArea(world(), area_);
     }
+    // On the map a new level may open a district: it sinks now, under its show.
+    if (auto* areas = Gameplay::OverworldAreasManager::Instance()) areas->OpenReachedAreas();
     world().Destroy(&gameObject());
 }
 

@@ -3,7 +3,10 @@
 #include <fstream>
 
 #include "../frame/FrameTestWorld.h"
+#include "frame/CameraController.h"
 #include "frame/GameBoot.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/VirtualCamera.h"
 #include "map/AreaManager.h"
 #include "map/BuildingManager.h"
 #include "map/OverworldAreasManager.h"
@@ -139,6 +142,18 @@ TEST(AreaBlockers, NewlyOpenedDistrictsSinkOneAfterAnotherUnderTheirOwnShot) {
     EXPECT_TRUE(first->myUnlockVCam->activeSelf());
     EXPECT_FALSE(second->myUnlockVCam->activeSelf());
     EXPECT_EQ(savedOld, 9) << "the level is recorded as shown before the show";
+    // The shot is the map's camera controller's current camera, and the real
+    // camera blends to it from the street camera rather than jumping.
+    auto* controller = Brindlex::Gameplay::CameraController::Instance();
+    ASSERT_TRUE(controller);
+    Engine::VirtualCamera* street = controller->defaultVCam.get();
+    ASSERT_TRUE(street);
+    EXPECT_EQ(controller->CurrentCamera(), first->myUnlockVCam->GetComponent<Engine::VirtualCamera>());
+    EXPECT_FALSE(street->enabled());
+    auto* brain = t.world->FindObjectOfType<Engine::CameraBrain>();
+    ASSERT_TRUE(brain);
+    EXPECT_TRUE(brain->IsBlending());
+    EXPECT_EQ(brain->ActiveVirtualCamera(), controller->CurrentCamera());
     bool secondMovedWhileFirstShown = false;
     for (int i = 0; i < 600 && !first->IsHidden(); ++i) {
         t.Step();
@@ -154,6 +169,9 @@ TEST(AreaBlockers, NewlyOpenedDistrictsSinkOneAfterAnotherUnderTheirOwnShot) {
     EXPECT_FALSE(areas->IsAnimating());
     EXPECT_TRUE(areas->areasAnimationList().empty());
     EXPECT_TRUE(mover->CanMove());
+    EXPECT_EQ(controller->CurrentCamera(), street) << "back on the street camera";
+    EXPECT_TRUE(street->enabled());
+    EXPECT_EQ(brain->ActiveVirtualCamera(), street);
     RemoteConfigLoader::RemoteConfigSettings = {};
 }
 
@@ -235,4 +253,56 @@ TEST(MapStatue, PayingForItAwardsItsExperienceAndRaisesTheFigure) {
     EXPECT_EQ(PlayerProgressManager::Instance()->Money(), 1000 - 300);
     EXPECT_NEAR(statue->transform().localScale().x, 1.0f, 1e-3f) << "grown back to full size";
     EXPECT_EQ(PlayerProgressManager::Instance()->GetUnlockedShops(), 1) << "a statue is not a store";
+}
+
+TEST(AreaBlockers, ALevelReachedOnTheMapOpensItsDistrictWithTheShowAndTheWayThrough) {
+    // The shipped districts open at levels 4 and 8. The player arrives at level 3,
+    // reaches 4 on the map (a statue), later 8 while the first show still runs.
+    FrameTestWorld t;
+    int level = 3, savedOld = 0;
+    MetaLayerHooks::Of(*t.world).isMetaOn = [] { return true; };
+    auto& xp = XPLevelSource::Of(*t.world);
+    xp.xpLevelCurrent = [&level] { return level; };
+    xp.xpLevelOld = [&savedOld] { return savedOld > 0 ? savedOld : 3; };
+    xp.saveXpLevelOld = [&savedOld](int l) { savedOld = l; };
+    RemoteConfigLoader::RemoteConfigSettings.Meta = true;
+    Engine::PreferenceStore::Get().SetInt(Brindlex::System::PlayerPrefsKeys::kVisitMap, 1);
+    Brindlex::Utilities::GameBoot::Boot(*t.world);
+    t.sdk->FinishInit();
+    for (int i = 0; i < 120 && !(OverworldBuildingsManager::Instance() && OverworldBuildingsManager::Instance()->GetBuildingManagerByIndex(0)); ++i)
+        t.Step();
+    t.StepSeconds(1);
+    auto* areas = OverworldAreasManager::Instance();
+    ASSERT_TRUE(areas);
+    AreaManager* hats = areas->areasList()[0].get();
+    AreaManager* jewels = areas->areasList()[1].get();
+    ASSERT_FALSE(hats->IsHidden());
+    const int rebuilds = areas->navigationRebuilds();
+    auto* mover = PlayerCharacter::Instance()->Mover();
+    auto* controller = Brindlex::Gameplay::CameraController::Instance();
+
+    areas->OpenReachedAreas();  // nothing new: no show, the player walks on
+    t.Step(3);
+    EXPECT_FALSE(areas->IsAnimating());
+    EXPECT_TRUE(mover->CanMove());
+
+    level = 4;
+    areas->OpenReachedAreas();
+    t.StepSeconds(0.5f);
+    EXPECT_TRUE(areas->IsAnimating());
+    EXPECT_FALSE(mover->CanMove());
+    EXPECT_EQ(controller->CurrentCamera(), hats->myUnlockVCam->GetComponent<Engine::VirtualCamera>());
+    level = 8;
+    areas->OpenReachedAreas();  // joins the running show instead of starting a second
+    for (int i = 0; i < 60 * 20 && areas->IsAnimating(); ++i) t.Step();
+    EXPECT_TRUE(hats->IsHidden());
+    EXPECT_TRUE(jewels->IsHidden()) << "the district queued during the show sank after it";
+    EXPECT_EQ(savedOld, 8);
+    EXPECT_EQ(areas->navigationRebuilds(), rebuilds + 2) << "the way is opened after each";
+    EXPECT_TRUE(mover->CanMove());
+    mover->StopMovement();
+    EXPECT_FALSE(mover->CanMove()) << "the show gave back exactly the one lock it took";
+    mover->TryToEnableMovement();
+    EXPECT_EQ(controller->CurrentCamera(), controller->defaultVCam.get());
+    RemoteConfigLoader::RemoteConfigSettings = {};
 }

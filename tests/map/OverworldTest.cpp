@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "frame/CameraController.h"
+
 #include <climits>
 #include <fstream>
 #include <limits>
@@ -384,4 +386,11 @@ TEST(MapAndStore, WalkingOutOfTheStoreAndIntoTheBuildingCarriesThePlayerBothWays
     EXPECT_TRUE(sceneLoaded(*t.world, "Overworld"));
     EXPECT_LT(DistanceToSpawn(*OverworldBuildingsManager::Instance()->GetBuildingManagerByIndex(1)), 0.01f)
         << "back in front of the store just left";
+    // The map's own camera controller took over from the store's, on the street camera.
+    auto* controller = Brindlex::Gameplay::CameraController::Instance();
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->gameObject().scene(), OverworldBuildingsManager::Instance()->gameObject().scene());
+    ASSERT_TRUE(controller->CurrentCamera());
+    EXPECT_EQ(controller->CurrentCamera(), controller->defaultVCam.get());
+    EXPECT_EQ(controller->player.get(), &PlayerCharacter::Instance()->gameObject());
 }

@@ -9,6 +9,7 @@
 
 #include "StoreScene.h"
 #include "characters/Cashbox.h"
+#include "frame/CameraController.h"
 #include "frame/Level.h"
 #include "money/MoneyCollectable.h"
 #include "money/PlayerMoney.h"
@@ -153,9 +154,13 @@ TEST_F(CashDeskTest, HiringACashierHandsTheDeskToTheCashiersVolume) {
 }
 
 TEST_F(CashDeskTest, TheCloseUpIsLiveWhileThePlayerStandsAtTheDeskWhenTheSwitchIsOn) {
-    struct Case { bool remoteSwitch; bool liveInside; };
-    for (Case c : {Case{false, false}, Case{true, true}}) {
-        SCOPED_TRACE(c.remoteSwitch ? "cashierCamera on" : "cashierCamera off");
+    // With a camera controller in the store the close-up goes through it: it is
+    // the controller's current shot at the desk, and leaving comes back to the
+    // character camera (which was switched off meanwhile).
+    struct Case { bool remoteSwitch; bool liveInside; bool controller; };
+    for (Case c : {Case{false, false, false}, Case{true, true, false}, Case{false, false, true}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << (c.remoteSwitch ? "cashierCamera on" : "cashierCamera off")
+                                        << (c.controller ? ", with a camera controller" : ", no controller"));
         Boot(DefaultSettings());
         Brindlex::System::RemoteConfigLoader::RemoteConfigSettings.cashierCamera = c.remoteSwitch;
         world->BeginBatch();
@@ -164,6 +169,13 @@ TEST_F(CashDeskTest, TheCloseUpIsLiveWhileThePlayerStandsAtTheDeskWhenTheSwitchI
         desk->cashierCamera = shot;
         auto* player = MakeWalker("Walker", {0, 0, -20}, true);
         auto* shopper = MakeWalker("Shopper", {10, 0, -20}, false);
+        Engine::VirtualCamera* follow = nullptr;
+        CameraController* controller = nullptr;
+        if (c.controller) {
+            follow = Make("Follow Camera")->AddComponent<Engine::VirtualCamera>();
+            controller = Make("Camera Controller")->AddComponent<CameraController>();
+            controller->defaultVCam.reset(follow);
+        }
         world->EndBatch();
         Step(2);
         EXPECT_FALSE(shot->enabled()) << "not live while the player is away";
@@ -174,10 +186,18 @@ TEST_F(CashDeskTest, TheCloseUpIsLiveWhileThePlayerStandsAtTheDeskWhenTheSwitchI
         Step(3);
         EXPECT_TRUE(desk->PlayerAtDesk());
         EXPECT_EQ(shot->enabled(), c.liveInside);
+        if (controller) {
+            EXPECT_EQ(controller->CurrentCamera(), c.liveInside ? shot : follow);
+            EXPECT_EQ(follow->enabled(), !c.liveInside);
+        }
         player->transform().setPosition({0, 0, -20});
         Step(3);
         EXPECT_FALSE(desk->PlayerAtDesk());
         EXPECT_FALSE(shot->enabled());
+        if (controller) {
+            EXPECT_EQ(controller->CurrentCamera(), follow);
+            EXPECT_TRUE(follow->enabled()) << "back on the character camera";
+        }
     }
 }
 

@@ -164,12 +164,15 @@ float CameraFraming::ViewDepth(const Vector3& position, const Quaternion& rotati
 }
 
 float CameraFraming::FitZoom(const Vector3& focus, const Vector3& position, const Quaternion& rotation, const CameraLens& lens,
-                             float aspect, float referenceAspect, const CameraBox& box) {
+                             float aspect, float referenceAspect, const CameraBox& box, float fitDepth) {
     if (!box.valid() || aspect <= 0) return 1;
     const float boxDepth = box.max.z - box.min.z;
-    const bool wide = aspect >= 1.0f;
+    const bool wide = aspect >= 1.0f && fitDepth <= 0;
     float target = boxDepth;
-    if (!wide) {
+    if (fitDepth > 0) {
+        if (referenceAspect <= 0 || aspect <= referenceAspect) return 1;
+        target = std::min(boxDepth, fitDepth);
+    } else if (!wide) {
         if (referenceAspect <= 0 || aspect <= referenceAspect) return 1;
         target = std::min(boxDepth, ViewDepth(position, rotation, lens.AtAspect(referenceAspect), box));
     }

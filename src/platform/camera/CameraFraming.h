@@ -18,7 +18,9 @@
 // `FitZoom` widens a shot in a wide window: at or above a square window the whole
 // depth of the box must fit; below, at least the depth the shot shows at the
 // reference aspect (a portrait phone) - so the same store shows as much of itself
-// in a landscape window as on the phone, instead of a thin strip.
+// in a landscape window as on the phone, instead of a thin strip. A `fitDepth`
+// above 0 replaces both targets by that depth (at most the box's), at any aspect
+// wider than the reference.
 #include "platform/core/Math.h"
 
 namespace Engine {
@@ -60,7 +62,7 @@ public:
     // How far (1 = as placed) a shot looking at `focus` from `position` should back
     // off along its line of sight in a window of `aspect`, per the rule above.
     static float FitZoom(const Vector3& focus, const Vector3& position, const Quaternion& rotation, const CameraLens& lens,
-                         float aspect, float referenceAspect, const CameraBox& box);
+                         float aspect, float referenceAspect, const CameraBox& box, float fitDepth = 0);
 };
 
 } // namespace Engine

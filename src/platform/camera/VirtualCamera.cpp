@@ -48,7 +48,7 @@ bool VirtualCamera::ConfinedAim(Vector3& position, Quaternion& rotation) const {
     if (glm::dot(sight, sight) < 1e-10f) return false;
     rotation = Math::lookRotation(sight);
     const CameraLens lens = CameraLens::FromProjection(camera->projectionMatrix());
-    const float zoom = CameraFraming::FitZoom(focus, aim, rotation, lens, camera->aspect(), referenceAspect, box);
+    const float zoom = CameraFraming::FitZoom(focus, aim, rotation, lens, camera->aspect(), referenceAspect, box, fitDepth);
     const Vector3 zoomed = focus + (aim - focus) * zoom;
     const Vector3 feet = f->transform().position();
     const Vector3 character[2] = {feet, feet + Vector3(0, targetHeight, 0)};

@@ -8,7 +8,8 @@
 // rotation its offsets give, backs off along its line of sight in a wide window
 // (CameraFraming::FitZoom) and slides so that no sky over the back wall, nothing
 // in front of the store and nothing beyond its side walls shows, as far as the
-// view's size allows. Objective shots leave it off.
+// view's size allows (`fitDepth` caps how far a wide window backs off). Objective
+// shots leave it off.
 //   {"type":"VirtualCamera","priority":10,"follow":"/Player","lookAt":"/Player","followOffset":[0,9,-7],"confine":true}
 #include <cstdint>
 
@@ -36,13 +37,18 @@ public:
     bool confine = false;
     float referenceAspect = 0.5625f;  // width / height of the screen the shot is set up for
     float targetHeight = 2;           // how tall the followed character is: kept in view whole
+    // > 0: in a window wider than `referenceAspect` the shot backs off only until
+    // its view covers this much depth of the bounds, at any aspect. For a long box
+    // such as the town street, where fitting the whole box in a landscape window
+    // would shrink everything to specks. 0: the whole box at square and wider.
+    float fitDepth = 0;
 
     static void Fields(FieldList<VirtualCamera>& f) {
         f("priority", &VirtualCamera::priority)("follow", &VirtualCamera::follow)("lookAt", &VirtualCamera::lookAt)
          ("followOffset", &VirtualCamera::followOffset)("lookAtOffset", &VirtualCamera::lookAtOffset)
          ("followDamping", &VirtualCamera::followDamping)("fieldOfView", &VirtualCamera::fieldOfView)
          ("confine", &VirtualCamera::confine)("referenceAspect", &VirtualCamera::referenceAspect)
-         ("targetHeight", &VirtualCamera::targetHeight);
+         ("targetHeight", &VirtualCamera::targetHeight)("fitDepth", &VirtualCamera::fitDepth);
     }
 
     // Puts the shot here at once (no damping), e.g. after a teleport.

@@ -213,3 +213,35 @@ TEST(CameraFraming, FitZoomBacksOffOnlyInWindowsWiderThanTheReference) {
         }
     }
 }
+
+TEST(CameraFraming, AFitDepthBacksOffJustToThatDepthInAnyWiderWindow) {
+    // A long street: fitting all of it in a landscape window would put the camera
+    // far away; with a fit depth the view covers that much and no more.
+    using Engine::CameraFraming;
+    const Engine::CameraBox street{{-10, 0, -7}, {10, 0, 60}};
+    const Engine::Vector3 focus{0, 0, 5.6f}, aim{0, 21.6f, -10.4f};
+    const Engine::Quaternion rot = Engine::Math::lookRotation(focus - aim);
+    const float halfTanX = std::tan(22 * Engine::Math::kDeg2Rad);
+    constexpr float kDepth = 22;
+    struct Case { float aspect; bool backsOff; };
+    const Case cases[] = {{0.5625f, false}, {0.75f, true}, {1.0f, true}, {16.0f / 9, true}, {2.37f, true}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.aspect);
+        const Engine::CameraLens lens{halfTanX, halfTanX / c.aspect};
+        const float zoom = CameraFraming::FitZoom(focus, aim, rot, lens, c.aspect, 0.5625f, street, kDepth);
+        const float whole = CameraFraming::FitZoom(focus, aim, rot, lens, c.aspect, 0.5625f, street);
+        auto depthAt = [&](float z) { return CameraFraming::ViewDepth(focus + (aim - focus) * z, rot, lens, street); };
+        if (!c.backsOff) {
+            EXPECT_EQ(zoom, 1.0f);
+            continue;
+        }
+        if (depthAt(1) >= kDepth) {
+            EXPECT_EQ(zoom, 1.0f) << "already covers the depth";
+            continue;
+        }
+        EXPECT_GT(zoom, 1.0f);
+        EXPECT_NEAR(depthAt(zoom), kDepth, 0.05f);
+        EXPECT_LT(depthAt(zoom * 0.97f), kDepth);
+        if (c.aspect >= 1) EXPECT_LT(zoom, whole) << "nearer than the whole street would need";
+    }
+}
