@@ -22,6 +22,7 @@
 #include "characters/AssistantsController.h"
 #include "characters/Cashbox.h"
 #include "frame/GameBoot.h"
+#include "frame/GameState.h"
 #include "frame/Level.h"
 #include "frame/LevelLoader.h"
 #include "map/BuildingManager.h"
@@ -34,11 +35,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/World.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshPath.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdk/Pelmora.h"
 #include "player/PlayerCharacter.h"
+#include "player/PlayerMover.h"
 #include "progression/MetaLayerHooks.h"
 #include "progression/PlayerPrefsHolder.h"
 #include "progression/PlayerPrefsKeys.h"
@@ -295,6 +298,34 @@ TEST(ShippedStores, EachStartsWithSomeBuiltSellsTheRestAndGrowsAnAreaThatIsReach
         ASSERT_TRUE(LevelLoader::Instance());
         EXPECT_EQ(LevelLoader::Instance()->currentLevelScene(), scene) << "the bot stayed in the store";
         EXPECT_GT(stats.shoppersServed(), 0) << "shoppers were served";
+    }
+}
+
+TEST(ShippedStores, ThePlayerWalksOutOfEachStoreOntoItsExit) {
+    // The way out works for the player's own feet, not only on the walking map:
+    // from inside the door a push towards the mat reaches it.
+    for (int store = 2; store <= 6; ++store) {
+        SCOPED_TRACE("Level " + std::to_string(store));
+        StoreWorld t;
+        EnterOwnedStore(t, store - 1);
+        Engine::ScriptedInput stick(Engine::InputState::Install(*t.world));
+        auto* player = PlayerCharacter::Instance();
+        ASSERT_TRUE(player && Shop::Instance() && GameState::Instance());
+        GameState::Instance()->StartRound();
+        t.world->Step(1.0f / 60.0f);
+        player->transform().setPosition(Shop::Instance()->EntryPosition());
+        LevelsSwitchTrigger* exit = t.world->FindObjectOfType<LevelsSwitchTrigger>();
+        ASSERT_TRUE(exit);
+        const Engine::Vector3 mat = exit->transform().position();
+        for (int i = 0; i < 5 * 60 && !exit->Triggered(); ++i) {
+            const Engine::Vector3 me = player->transform().position();
+            const Engine::Vector2 d{mat.x - me.x, mat.z - me.z};
+            stick.SetStick(glm::length(d) > 1e-3f ? d / glm::length(d) : Engine::Vector2{0, 0});
+            t.world->Step(1.0f / 60.0f);
+        }
+        EXPECT_TRUE(exit->Triggered()) << "the player walked from the door to " << mat.x << ", " << mat.z << " and stopped at "
+                                       << player->transform().position().x << ", " << player->transform().position().z
+                                       << (player->Mover() && !player->Mover()->CanMove() ? " (held)" : "");
     }
 }
 
