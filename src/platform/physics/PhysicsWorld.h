@@ -64,6 +64,11 @@ public:
     std::vector<Collider*> colliders() const;
     // Open trigger pairs (for tests and the debug view).
     size_t triggerPairCount() const;
+    // Each step looks again only at the pairs of colliders that changed (moved, reshaped,
+    // switched layer, kind or body, came or went) since the last step; the rest keep
+    // their overlap. Off: every trigger volume is looked at every step (the reference
+    // the tests hold the tracked pairs to; the events are the same).
+    bool incrementalTriggers = true;
 
     // --- used by the components ---
     void Register(Collider& c);
