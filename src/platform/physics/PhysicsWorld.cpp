@@ -143,9 +143,14 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
     // The colliders on the layers of one mask, for the floor query: rebuilt when the
     // registrations or a collider's layer change. A layer change anywhere (seen by the
     // count of them) sends the query through the full sync, which notes the count.
-    std::vector<Collider*> maskList;
-    LayerMask maskListMask = 0;
-    uint64_t collidersEpoch = 0, maskListEpoch = ~0ull;
+    struct MaskList {
+        LayerMask mask = 0;
+        uint64_t epoch = ~0ull;
+        std::vector<Collider*> colliders;
+    };
+    std::array<MaskList, 4> maskLists;  // the few masks queries use, the oldest replaced
+    size_t nextMaskList = 0;
+    uint64_t collidersEpoch = 0;
     uint64_t layerChangesSynced = ~0ull;
     std::vector<FootprintShape> shapeScratch;
     int syncDepth = 0;
@@ -775,31 +780,42 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            LayerMask mask, bool includeTriggers) {
-    if (impl_->syncedFrame != world_.time().frameCount) SyncTransforms();
+    syncFor(mask);
     return rayAgainst(origin, direction, hit, maxDistance, mask, includeTriggers);
 }
 
 bool PhysicsWorld::FloorBelow(const Vector3& origin, RaycastHit& hit, LayerMask mask) {
-    Impl& m = *impl_;
-    if (m.syncedFrame != world_.time().frameCount) {
-        if (m.layerChangesSynced != GameObject::layerChanges()) {
-            SyncTransforms();
-        } else {
-            // Only what the ray can hit: every body (colliders ride on them) and the colliders
-            // on the mask's layers. Nothing else is looked at, and the next full query still syncs.
-            if (m.maskListMask != mask || m.maskListEpoch != m.collidersEpoch) {
-                m.maskList.clear();
-                for (Collider* c : m.colliders)
-                    if (MaskHasLayer(mask, c->builtLayer_)) m.maskList.push_back(c);
-                m.maskListMask = mask;
-                m.maskListEpoch = m.collidersEpoch;
-            }
-            for (Rigidbody* rb : m.bodies) m.syncBody(*rb, 0);
-            for (Collider* c : m.maskList)
-                if (c->registered_) m.syncCollider(*c, false);
-        }
-    }
+    syncFor(mask);
     return rayAgainst(origin, Vector3(0, -1, 0), hit, 1e30f, mask, false);
+}
+
+void PhysicsWorld::syncFor(LayerMask mask) {
+    Impl& m = *impl_;
+    if (m.syncedFrame == world_.time().frameCount) return;
+    if (m.layerChangesSynced != GameObject::layerChanges() || mask == kAllLayers) {
+        SyncTransforms();
+        return;
+    }
+    // Only what the query can find: every body (colliders ride on them) and the colliders
+    // on the mask's layers. Nothing else is looked at, and the next full query still syncs.
+    Impl::MaskList* list = nullptr;
+    for (auto& l : m.maskLists)
+        if (l.mask == mask && l.epoch != ~0ull) list = &l;
+    if (!list) {
+        list = &m.maskLists[m.nextMaskList];
+        m.nextMaskList = (m.nextMaskList + 1) % m.maskLists.size();
+        list->mask = mask;
+        list->epoch = ~0ull;
+    }
+    if (list->epoch != m.collidersEpoch) {
+        list->colliders.clear();
+        for (Collider* c : m.colliders)
+            if (MaskHasLayer(mask, c->builtLayer_)) list->colliders.push_back(c);
+        list->epoch = m.collidersEpoch;
+    }
+    for (Rigidbody* rb : m.bodies) m.syncBody(*rb, 0);
+    for (Collider* c : list->colliders)
+        if (c->registered_) m.syncCollider(*c, false);
 }
 
 bool PhysicsWorld::rayAgainst(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
@@ -894,7 +910,7 @@ std::vector<Collider*> overlapWith(b2World& world, const b2Shape& shape, const b
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, LayerMask mask,
                                                    bool includeTriggers) {
-    if (impl_->syncedFrame != world_.time().frameCount) SyncTransforms();
+    syncFor(mask);
     if (!(radius >= 0)) return {};
     b2CircleShape circle;
     circle.m_p.SetZero();
@@ -906,7 +922,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
                                                 LayerMask mask, bool includeTriggers) {
-    if (impl_->syncedFrame != world_.time().frameCount) SyncTransforms();
+    syncFor(mask);
     Vector3 h = FloorPlane::AbsScale(halfExtents);
     b2PolygonShape box;
     box.SetAsBox(std::max(h.x, kMinExtent), std::max(h.z, kMinExtent));
