@@ -90,6 +90,14 @@ const Animator::Param* Animator::find(int hash) const {
     return nullptr;
 }
 
+const Animator::Param* Animator::find(const ParameterSlot& s) const {
+    if (s.index >= 0 && static_cast<size_t>(s.index) < params_.size() && params_[static_cast<size_t>(s.index)].hash == s.hash)
+        return &params_[static_cast<size_t>(s.index)];
+    const Param* p = find(s.hash);
+    s.index = p ? static_cast<int>(p - params_.data()) : -1;
+    return p;
+}
+
 Animator::Param* Animator::expect(int hash, AnimatorParameterType type, const char* op) {
     Param* p = find(hash);
     if (p && p->type == type) return p;
@@ -111,6 +119,9 @@ void Animator::ResetTrigger(int hash) { if (auto p = expect(hash, AnimatorParame
 bool Animator::GetBool(int hash) const { auto p = find(hash); return p && p->type == AnimatorParameterType::Bool && p->b; }
 float Animator::GetFloat(int hash) const { auto p = find(hash); return p && p->type == AnimatorParameterType::Float ? p->f : 0.0f; }
 int Animator::GetInteger(int hash) const { auto p = find(hash); return p && p->type == AnimatorParameterType::Int ? p->i : 0; }
+bool Animator::GetBool(const ParameterSlot& s) const { auto p = find(s); return p && p->type == AnimatorParameterType::Bool && p->b; }
+float Animator::GetFloat(const ParameterSlot& s) const { auto p = find(s); return p && p->type == AnimatorParameterType::Float ? p->f : 0.0f; }
+int Animator::GetInteger(const ParameterSlot& s) const { auto p = find(s); return p && p->type == AnimatorParameterType::Int ? p->i : 0; }
 bool Animator::IsTriggerSet(int hash) const { auto p = find(hash); return p && p->type == AnimatorParameterType::Trigger && p->b; }
 
 int Animator::findState(std::string_view name) const {

@@ -61,6 +61,17 @@ public:
     Transition& AddTransition(const std::string& from, const std::string& to, std::vector<Condition> conditions = {});
     void SetDefaultState(const std::string& name);
     bool HasParameter(int hash) const { return find(hash) != nullptr; }
+    // Where a parameter sits, for a reader that asks for the same ones every frame: found
+    // once, checked by its hash at each read (so it follows another animator or a list built
+    // again). Reads through it give what the reads by hash give.
+    struct ParameterSlot {
+        int hash = 0;
+        mutable int index = -1;
+    };
+    bool HasParameter(const ParameterSlot& s) const { return find(s) != nullptr; }
+    bool GetBool(const ParameterSlot& s) const;
+    float GetFloat(const ParameterSlot& s) const;
+    int GetInteger(const ParameterSlot& s) const;
     bool HasState(const std::string& name) const { return findState(name) >= 0; }
     size_t parameterCount() const { return params_.size(); }
 
@@ -122,6 +133,7 @@ private:
     };
     Param* find(int hash);
     const Param* find(int hash) const;
+    const Param* find(const ParameterSlot& s) const;
     Param* expect(int hash, AnimatorParameterType type, const char* op);
     int findState(std::string_view name) const;
     void enter(int state);

@@ -117,15 +117,22 @@ void ProceduralCharacterRig::Step(float dt) {
     if (!a) return;
     captureAll();
 
-    static const int kIsWalking = Animator::StringToHash("IsWalking");
-    static const int kSpeed = Animator::StringToHash("SpeedMultiplier");
-    static const int kHaveStack = Animator::StringToHash("HaveStack");
-    static const int kTwoHands = Animator::StringToHash("TwoHands");
-    static const int kHaveBag = Animator::StringToHash("HaveBag");
-    static const int kBusyHands = Animator::StringToHash("BusyHands");
-    static const int kStealing = Animator::StringToHash("IsStealing");
-    static const int kHover = Animator::StringToHash("IsOnHoverboard");
-    static const int kIdleOffset = Animator::StringToHash("IdleOffset");
+    // The parameters it reads every frame, each found once in the animator's list.
+    Animator::ParameterSlot* slot = slots_.data();
+    if (slot[0].hash == 0) {
+        const char* names[] = {"IsWalking", "SpeedMultiplier", "HaveStack", "TwoHands", "HaveBag",
+                               "BusyHands", "IsStealing", "IsOnHoverboard", "IdleOffset"};
+        for (size_t i = 0; i < slots_.size(); ++i) slots_[i].hash = Animator::StringToHash(names[i]);
+    }
+    const auto& kIsWalking = slot[0];
+    const auto& kSpeed = slot[1];
+    const auto& kHaveStack = slot[2];
+    const auto& kTwoHands = slot[3];
+    const auto& kHaveBag = slot[4];
+    const auto& kBusyHands = slot[5];
+    const auto& kStealing = slot[6];
+    const auto& kHover = slot[7];
+    const auto& kIdleOffset = slot[8];
 
     const bool walking = a->GetBool(kIsWalking);
     const float speedMul = std::max(0.0f, a->HasParameter(kSpeed) ? a->GetFloat(kSpeed) : 1.0f);
@@ -157,7 +164,13 @@ void ProceduralCharacterRig::Step(float dt) {
 
     clock_ += dt;
     const float cycleRate = stepsPerSecond * speedMul * (1 + 0.6f * w_.run) * (1 - w_.hover);
-    if (walking) phase_ = std::fmod(phase_ + dt * cycleRate * 2 * Math::kPi, 2 * Math::kPi);
+    if (walking) {
+        // Within one cycle the remainder is the sum itself (fmod is exact): the library's
+        // division is only needed on the frame that wraps.
+        constexpr float kCycle = 2 * Math::kPi;
+        const float next = phase_ + dt * cycleRate * 2 * Math::kPi;
+        phase_ = next >= 0 && next < kCycle ? next : std::fmod(next, kCycle);
+    }
     const float s = std::sin(phase_);
     const float walk = w_.walk * (1 - w_.hover);
     const float stride = strideDegrees * (1 + 0.4f * w_.run);

@@ -9,6 +9,9 @@
 // Limbs turn about their own origin, so build each arm with its object at the
 // shoulder and each leg at the hip, the visible primitive as a child below it.
 // Poses blend in and out (blendSpeed per second) so switches never snap.
+#include <array>
+
+#include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -79,6 +82,7 @@ private:
     int stateIndex_ = -2;
     StateKinds kinds_;
     Weights w_;
+    std::array<Animator::ParameterSlot, 9> slots_{};
     float phase_ = 0;  // radians of the walk cycle
     float clock_ = 0;  // seconds, for idle and shaking
     bool registered_ = false;

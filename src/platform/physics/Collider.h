@@ -72,6 +72,9 @@ private:
     uint32_t syncedPose_ = 0;
     ShapeKey syncedKey_{};
     const Rigidbody* syncedHost_ = nullptr;
+    // Outline, pose, layer, kind or body may differ from when the trigger pairs were last
+    // worked out (then the pairs it is in are looked at again).
+    bool triggerDirty_ = false;
 };
 
 } // namespace Engine

@@ -143,12 +143,21 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
     // The colliders on the layers of one mask, for the floor query: rebuilt when the
     // registrations or a collider's layer change. A layer change anywhere (seen by the
     // count of them) sends the query through the full sync, which notes the count.
-    std::vector<Collider*> maskList;
-    LayerMask maskListMask = 0;
-    uint64_t collidersEpoch = 0, maskListEpoch = ~0ull;
+    struct MaskList {
+        LayerMask mask = 0;
+        uint64_t epoch = ~0ull;
+        std::vector<Collider*> colliders;
+    };
+    std::array<MaskList, 4> maskLists;  // the few masks queries use, the oldest replaced
+    size_t nextMaskList = 0;
+    uint64_t collidersEpoch = 0;
     uint64_t layerChangesSynced = ~0ull;
     std::vector<FootprintShape> shapeScratch;
     int syncDepth = 0;
+    // Colliders whose trigger pairs are to be looked at again at the next step (each
+    // once, flagged on the collider); all of them while `triggersFull` stands.
+    std::vector<Collider*> triggerDirty;
+    bool triggersFull = true;
     std::vector<Collider*> stepList;
     std::vector<Ref<Collider>> stepRefs;
     size_t stepNext = 0;  // the first entry not yet synced
@@ -161,6 +170,21 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
         stepRefs.clear();
         stepRefs.reserve(stepList.size() - stepNext);
         for (size_t i = stepNext; i < stepList.size(); ++i) stepRefs.emplace_back(stepList[i]);
+    }
+
+    void markTriggerDirty(Collider& c) {
+        if (c.triggerDirty_) return;
+        c.triggerDirty_ = true;
+        triggerDirty.push_back(&c);
+    }
+
+    // A collider that leaves takes its overlaps and its place among the dirty ones along.
+    void forgetForTriggers(Collider& c) {
+        if (c.triggerDirty_) {
+            c.triggerDirty_ = false;
+            std::erase(triggerDirty, &c);
+        }
+        std::erase_if(overlaps, [&c](const Overlap& o) { return o.a == &c || o.b == &c; });
     }
 
     static Key keyOf(const Collider& a, const Collider& b) {
@@ -255,6 +279,7 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
         if (!force && c.synced_ && !c.fixtures_.empty() && c.syncedPose_ == c.transform().changeCount() &&
             layer == c.builtLayer_ && trigger == c.builtTrigger_ && host == c.syncedHost_ && c.syncedKey_ == c.shapeKey())
             return;
+        markTriggerDirty(c);
         // A moving collider's outline is worked out every step: into a kept buffer, unless
         // this sync runs inside another one's trigger handler (which still reads its own).
         std::vector<FootprintShape> nested;
@@ -453,37 +478,104 @@ struct PhysicsWorld::Impl : public b2ContactFilter {
     std::vector<Key> exitKeys;
     std::vector<std::pair<Key, Pair>> enterPairs;
 
-    void findOverlaps() {
-        overlaps.clear();
+    static bool actsAsTrigger(const Collider& c) { return c.builtTrigger_ && c.isTriggerVolume(); }
+
+    // Trigger volume `t` (fixture f) against collider `o` (fixture g): an overlap when
+    // the rules say they pair and the outlines and height ranges meet.
+    void considerPair(Collider* t, b2Fixture* f, Collider* o, b2Fixture* g) {
+        if (!o || o == t || !o->registered_ || o->isFloor()) return;
+        Rigidbody* ht = t->host_.get();
+        Rigidbody* ho = o->host_.get();
+        if (!ht && !ho) return;      // scenery never triggers scenery
+        if (ht && ht == ho) return;  // parts of one body
+        if (!owner.LayersCollide(t->builtLayer_, o->builtLayer_)) return;
+        if (t->yMin_ > o->yMax_ || o->yMin_ > t->yMax_) return;
+        if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(), g->GetBody()->GetTransform()))
+            return;
+        overlaps.push_back(t->id_ < o->id_ ? Overlap{keyOf(*t, *o), t, o} : Overlap{keyOf(*t, *o), o, t});
+    }
+
+    // Every pair of trigger volume `t` as the volume.
+    void overlapsOfTrigger(Collider* t) {
         auto& q = overlapQuery;
-        for (Collider* t : colliders) {
-            if (!t->isTriggerVolume() || !t->builtTrigger_) continue;
-            for (b2Fixture* f : t->fixtures_) {
-                q.hits.clear();
-                world.QueryAABB(&q, f->GetAABB(0));
-                for (b2Fixture* g : q.hits) {
-                    Collider* o = colliderOf(g);
-                    if (!o || o == t || !o->registered_ || o->isFloor()) continue;
-                    Rigidbody* ht = t->host_.get();
-                    Rigidbody* ho = o->host_.get();
-                    if (!ht && !ho) continue;        // scenery never triggers scenery
-                    if (ht && ht == ho) continue;    // parts of one body
-                    if (!owner.LayersCollide(t->builtLayer_, o->builtLayer_)) continue;
-                    if (t->yMin_ > o->yMax_ || o->yMin_ > t->yMax_) continue;
-                    if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, f->GetBody()->GetTransform(),
-                                       g->GetBody()->GetTransform()))
-                        continue;
-                    overlaps.push_back(t->id_ < o->id_ ? Overlap{keyOf(*t, *o), t, o} : Overlap{keyOf(*t, *o), o, t});
+        for (b2Fixture* f : t->fixtures_) {
+            q.hits.clear();
+            world.QueryAABB(&q, f->GetAABB(0));
+            for (b2Fixture* g : q.hits) considerPair(t, f, colliderOf(g), g);
+        }
+    }
+
+    // The unchanged trigger volumes' fixtures and their boxes, gathered each step.
+    struct VolumeBox {
+        b2AABB box;
+        b2Fixture* fixture;
+        Collider* collider;
+    };
+    std::vector<VolumeBox> volumeBoxes;
+    // Boxes that meet or nearly meet: a margin well above the exact test's tolerance, so
+    // every pair that test could find is looked at, as the broad phase's wider boxes do.
+    static bool boxesNear(const b2AABB& a, const b2AABB& b) {
+        constexpr float kMargin = 1e-3f;
+        return a.lowerBound.x - kMargin <= b.upperBound.x && b.lowerBound.x - kMargin <= a.upperBound.x &&
+               a.lowerBound.y - kMargin <= b.upperBound.y && b.lowerBound.y - kMargin <= a.upperBound.y;
+    }
+
+    // A body that moved in the step moves the colliders riding on it.
+    void noteMovedBodies() {
+        for (Rigidbody* rb : bodies) {
+            const b2Transform& xf = rb->body_->GetTransform();
+            float* was = rb->triggerPose_;
+            if (rb->triggerPoseSet_ && xf.p.x == was[0] && xf.p.y == was[1] && xf.q.s == was[2] && xf.q.c == was[3]) continue;
+            rb->triggerPoseSet_ = true;
+            was[0] = xf.p.x;
+            was[1] = xf.p.y;
+            was[2] = xf.q.s;
+            was[3] = xf.q.c;
+            for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext())
+                if (Collider* c = colliderOf(f)) markTriggerDirty(*c);
+        }
+    }
+
+    // Every overlap of a trigger volume this step, by key, without handles: no handler runs
+    // while they are gathered. A pair of two colliders that have not changed since the last
+    // step overlaps as it did then; only the pairs of changed ones are looked at, from both
+    // sides (as the volume, and as the other collider of any volume it meets), with the same
+    // exact test the full pass makes. With `full` every trigger volume is looked at.
+    void findOverlaps(bool full) {
+        noteMovedBodies();
+        if (full || triggersFull || !owner.incrementalTriggers) {
+            overlaps.clear();
+            for (Collider* t : colliders)
+                if (actsAsTrigger(*t)) overlapsOfTrigger(t);
+            triggersFull = false;
+        } else {
+            std::erase_if(overlaps, [](const Overlap& o) { return o.a->triggerDirty_ || o.b->triggerDirty_; });
+            // A store has a few trigger volumes and a few dozen movers: each changed collider
+            // is held against the volumes' boxes directly, not through the broad phase.
+            volumeBoxes.clear();
+            for (Collider* t : colliders)
+                if (!t->triggerDirty_ && actsAsTrigger(*t))
+                    for (b2Fixture* f : t->fixtures_) volumeBoxes.push_back({f->GetAABB(0), f, t});
+            for (Collider* c : triggerDirty) {
+                if (!c->registered_) continue;
+                if (actsAsTrigger(*c)) overlapsOfTrigger(c);
+                if (c->isFloor()) continue;
+                for (b2Fixture* g : c->fixtures_) {
+                    const b2AABB& box = g->GetAABB(0);
+                    for (const VolumeBox& v : volumeBoxes)
+                        if (v.collider != c && boxesNear(v.box, box)) considerPair(v.collider, v.fixture, c, g);
                 }
             }
         }
+        for (Collider* c : triggerDirty) c->triggerDirty_ = false;
+        triggerDirty.clear();
         std::sort(overlaps.begin(), overlaps.end());
         overlaps.erase(std::unique(overlaps.begin(), overlaps.end(), [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
                        overlaps.end());
     }
 
-    void updateTriggers() {
-        findOverlaps();
+    void updateTriggers(bool full) {
+        findOverlaps(full);
         // Both sides are in key order: one walk finds what closed and what opened.
         exitKeys.clear();
         enterPairs.clear();
@@ -556,6 +648,7 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::Step(float dt) {
     if (dt <= 0) return;
+    bool fullTriggers = false;
     impl_->layerChangesSynced = GameObject::layerChanges();
     for (Rigidbody* rb : impl_->bodies) impl_->syncBody(*rb, dt);
     {
@@ -572,10 +665,13 @@ void PhysicsWorld::Step(float dt) {
         }
         m.stepping = false;
         m.stepRefs.clear();
+        // Exits told during the sync may have run handlers that changed colliders already
+        // synced (a kind switched, say) unseen: this step looks at every pair.
+        fullTriggers = m.stepGuarded;
     }
     impl_->world.Step(dt, 8, 3);
     for (Rigidbody* rb : impl_->bodies) impl_->writeBack(*rb);
-    impl_->updateTriggers();
+    impl_->updateTriggers(fullTriggers);
     impl_->syncedFrame = world_.time().frameCount;
 }
 
@@ -590,6 +686,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     };
     set(a, b);
     set(b, a);
+    impl_->triggersFull = true;
     for (Collider* c : impl_->colliders)
         for (b2Fixture* f : c->fixtures_) f->Refilter();
 }
@@ -627,6 +724,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     impl_->destroyFixtures(c);
     impl_->destroyOwnBody(c);
     c.host_.reset();
+    impl_->forgetForTriggers(c);
     impl_->closePairs(c);
 }
 
@@ -682,31 +780,42 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            LayerMask mask, bool includeTriggers) {
-    if (impl_->syncedFrame != world_.time().frameCount) SyncTransforms();
+    syncFor(mask);
     return rayAgainst(origin, direction, hit, maxDistance, mask, includeTriggers);
 }
 
 bool PhysicsWorld::FloorBelow(const Vector3& origin, RaycastHit& hit, LayerMask mask) {
-    Impl& m = *impl_;
-    if (m.syncedFrame != world_.time().frameCount) {
-        if (m.layerChangesSynced != GameObject::layerChanges()) {
-            SyncTransforms();
-        } else {
-            // Only what the ray can hit: every body (colliders ride on them) and the colliders
-            // on the mask's layers. Nothing else is looked at, and the next full query still syncs.
-            if (m.maskListMask != mask || m.maskListEpoch != m.collidersEpoch) {
-                m.maskList.clear();
-                for (Collider* c : m.colliders)
-                    if (MaskHasLayer(mask, c->builtLayer_)) m.maskList.push_back(c);
-                m.maskListMask = mask;
-                m.maskListEpoch = m.collidersEpoch;
-            }
-            for (Rigidbody* rb : m.bodies) m.syncBody(*rb, 0);
-            for (Collider* c : m.maskList)
-                if (c->registered_) m.syncCollider(*c, false);
-        }
-    }
+    syncFor(mask);
     return rayAgainst(origin, Vector3(0, -1, 0), hit, 1e30f, mask, false);
+}
+
+void PhysicsWorld::syncFor(LayerMask mask) {
+    Impl& m = *impl_;
+    if (m.syncedFrame == world_.time().frameCount) return;
+    if (m.layerChangesSynced != GameObject::layerChanges() || mask == kAllLayers) {
+        SyncTransforms();
+        return;
+    }
+    // Only what the query can find: every body (colliders ride on them) and the colliders
+    // on the mask's layers. Nothing else is looked at, and the next full query still syncs.
+    Impl::MaskList* list = nullptr;
+    for (auto& l : m.maskLists)
+        if (l.mask == mask && l.epoch != ~0ull) list = &l;
+    if (!list) {
+        list = &m.maskLists[m.nextMaskList];
+        m.nextMaskList = (m.nextMaskList + 1) % m.maskLists.size();
+        list->mask = mask;
+        list->epoch = ~0ull;
+    }
+    if (list->epoch != m.collidersEpoch) {
+        list->colliders.clear();
+        for (Collider* c : m.colliders)
+            if (MaskHasLayer(mask, c->builtLayer_)) list->colliders.push_back(c);
+        list->epoch = m.collidersEpoch;
+    }
+    for (Rigidbody* rb : m.bodies) m.syncBody(*rb, 0);
+    for (Collider* c : list->colliders)
+        if (c->registered_) m.syncCollider(*c, false);
 }
 
 bool PhysicsWorld::rayAgainst(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
@@ -801,7 +910,7 @@ std::vector<Collider*> overlapWith(b2World& world, const b2Shape& shape, const b
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, LayerMask mask,
                                                    bool includeTriggers) {
-    if (impl_->syncedFrame != world_.time().frameCount) SyncTransforms();
+    syncFor(mask);
     if (!(radius >= 0)) return {};
     b2CircleShape circle;
     circle.m_p.SetZero();
@@ -813,7 +922,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
                                                 LayerMask mask, bool includeTriggers) {
-    if (impl_->syncedFrame != world_.time().frameCount) SyncTransforms();
+    syncFor(mask);
     Vector3 h = FloorPlane::AbsScale(halfExtents);
     b2PolygonShape box;
     box.SetAsBox(std::max(h.x, kMinExtent), std::max(h.z, kMinExtent));

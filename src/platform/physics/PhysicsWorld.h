@@ -50,10 +50,10 @@ public:
     // from above a floor hits the floor's top.
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance = 1e30f, LayerMask mask = kAllLayers, bool includeTriggers = true);
-    // Straight down from `origin` against the non-trigger colliders of `mask` (the floor
-    // clamp): as Raycast, but it brings up to date only the bodies and the colliders on
-    // those layers, not the whole world, unless some object changed its layer since.
+    // Straight down from `origin` against the non-trigger colliders of `mask` (the floor clamp).
     bool FloorBelow(const Vector3& origin, RaycastHit& hit, LayerMask mask);
+    // Each query brings up to date only the bodies and the colliders on its mask's layers,
+    // not the whole world (unless some object changed its layer since the last full sync).
     // Colliders in creation order.
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask = kAllLayers,
                                          bool includeTriggers = true);
@@ -64,6 +64,11 @@ public:
     std::vector<Collider*> colliders() const;
     // Open trigger pairs (for tests and the debug view).
     size_t triggerPairCount() const;
+    // Each step looks again only at the pairs of colliders that changed (moved, reshaped,
+    // switched layer, kind or body, came or went) since the last step; the rest keep
+    // their overlap. Off: every trigger volume is looked at every step (the reference
+    // the tests hold the tracked pairs to; the events are the same).
+    bool incrementalTriggers = true;
 
     // --- used by the components ---
     void Register(Collider& c);
@@ -73,6 +78,7 @@ public:
 
 private:
     struct Impl;
+    void syncFor(LayerMask mask);
     bool rayAgainst(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
                     bool includeTriggers);
     World& world_;

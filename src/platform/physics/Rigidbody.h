@@ -51,6 +51,10 @@ private:
     uint32_t poseCount_ = 0;
     Vector3 posePosition_{0, 0, 0};
     float poseYaw_ = 0;
+    // The body's plane pose (x, y, sine, cosine) when the trigger pairs were last worked
+    // out: a body still there leaves its colliders' pairs as they were.
+    bool triggerPoseSet_ = false;
+    float triggerPose_[4] = {0, 0, 0, 1};
 };
 
 } // namespace Engine

@@ -79,6 +79,46 @@ TEST_F(AnimatorTest, ParametersKeepTheirTypesAndUnknownOnesWarnOnce) {
     EXPECT_EQ(warnings, 2);
 }
 
+// A slot found in one animator must still read the right parameter of another one
+// that lists its parameters in another order, lacks one or types it differently.
+TEST(AnimatorSlotTest, SlotReadsWhatTheHashReadsInAnyAnimator) {
+    World world;
+    auto make = [&](std::vector<std::pair<std::string, AnimatorParameterType>> params) {
+        auto* a = world.CreateGameObject("A")->AddComponent<Animator>();
+        for (auto& [name, type] : params) a->AddParameter("Slot" + name, type);
+        return a;
+    };
+    using T = AnimatorParameterType;
+    Animator* first = make({{"Walk", T::Bool}, {"Speed", T::Float}, {"Hands", T::Int}});
+    Animator* reordered = make({{"Hands", T::Int}, {"Pad", T::Bool}, {"Speed", T::Float}, {"Walk", T::Bool}});
+    Animator* lacking = make({{"Pad", T::Bool}, {"Hands", T::Int}});
+    Animator* retyped = make({{"Speed", T::Int}, {"Walk", T::Float}, {"Hands", T::Bool}});
+    ScopedLogCapture typeWarnings;  // the retyped animator's parameters refuse the other types
+    int n = 0;
+    for (Animator* a : {first, reordered, lacking, retyped}) {
+        ++n;
+        if (a->HasParameter(Animator::StringToHash("SlotWalk"))) a->SetBool("SlotWalk", n % 2 == 1);
+        if (a->HasParameter(Animator::StringToHash("SlotSpeed"))) a->SetFloat("SlotSpeed", 0.5f * n);
+        if (a->HasParameter(Animator::StringToHash("SlotHands"))) a->SetInteger("SlotHands", n);
+    }
+    const Animator::ParameterSlot walk{Animator::StringToHash("SlotWalk")}, speed{Animator::StringToHash("SlotSpeed")},
+        hands{Animator::StringToHash("SlotHands")};
+    // Twice round, so every read after the first goes through a slot found elsewhere.
+    for (int round = 0; round < 2; ++round)
+        for (Animator* a : {first, reordered, lacking, retyped, first}) {
+            SCOPED_TRACE(round);
+            EXPECT_EQ(a->GetBool(walk), a->GetBool(walk.hash));
+            EXPECT_EQ(a->GetFloat(speed), a->GetFloat(speed.hash));
+            EXPECT_EQ(a->GetInteger(hands), a->GetInteger(hands.hash));
+            EXPECT_EQ(a->HasParameter(speed), a->HasParameter(speed.hash));
+        }
+    EXPECT_TRUE(first->GetBool(walk));
+    EXPECT_FLOAT_EQ(reordered->GetFloat(speed), 1.0f);
+    EXPECT_EQ(lacking->GetInteger(hands), 3);
+    EXPECT_FALSE(lacking->HasParameter(walk));
+    EXPECT_EQ(retyped->GetInteger(hands), 0) << "a bool is not read as a number";
+}
+
 TEST_F(AnimatorTest, ConditionsCompareNumbersAndWaitForExitTime) {
     world.BeginBatch();  // Awake waits, so the empty controller is seen
     GameObject* g = world.CreateGameObject("Door");

@@ -167,8 +167,9 @@ TEST_F(QueryTest, ARestingColliderStillFollowsEveryChange) {
     EXPECT_EQ(rackAt({2, 1, 3}), none);
 }
 
-// The floor query brings only the floor's layers up to date before it looks; after each
-// kind of change it must find what a ray cast after a full sync finds, over a row of points.
+// The floor query and the overlaps bring only their masks' layers up to date before they
+// look; after each kind of change they must find what they find after a full sync, over a
+// row of points.
 TEST_F(QueryTest, FloorQueryFindsWhatAFullySyncedRayFinds) {
     auto& physics = PhysicsWorld::Of(world);
     auto* floor = world.Find("Floor");
@@ -220,8 +221,17 @@ TEST_F(QueryTest, FloorQueryFindsWhatAFullySyncedRayFinds) {
         world.Step(1e-4f);  // a new frame without a physics step: the queries sync themselves
         std::vector<RaycastHit> quick(probes.size());
         std::vector<bool> quickFound(probes.size());
-        for (size_t i = 0; i < probes.size(); ++i) quickFound[i] = physics.FloorBelow(probes[i], quick[i], mask);
+        // Overlap queries on other masks between the floor rays keep lists of their own.
+        std::vector<std::vector<Collider*>> quickNear(probes.size());
+        for (size_t i = 0; i < probes.size(); ++i) {
+            quickFound[i] = physics.FloorBelow(probes[i], quick[i], mask);
+            quickNear[i] = physics.OverlapSphere(probes[i] - Vector3(0, 0.5f, 0), 0.7f, i % 2 ? LayerBit(kRackLayer) : kAllLayers & ~mask);
+        }
         physics.SyncTransforms();
+        for (size_t i = 0; i < probes.size(); ++i)
+            EXPECT_EQ(quickNear[i], physics.OverlapSphere(probes[i] - Vector3(0, 0.5f, 0), 0.7f,
+                                                          i % 2 ? LayerBit(kRackLayer) : kAllLayers & ~mask))
+                << probes[i].x << " " << probes[i].z;
         for (size_t i = 0; i < probes.size(); ++i) {
             RaycastHit full;
             const bool found = physics.Raycast(probes[i], {0, -1, 0}, full, 1e30f, mask, false);
