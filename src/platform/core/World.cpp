@@ -127,6 +127,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     if (parent) {
         raw->transform_.parent_ = parent;
         parent->children_.push_back(&raw->transform_);
+        parent->belowNoLongerStale();
         raw->sceneHandle_ = parent->gameObject().sceneHandle_;
         raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     } else {
@@ -523,6 +524,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
     if (parent) {
         root->transform_.parent_ = parent;
         parent->children_.push_back(&root->transform_);
+        parent->belowNoLongerStale();
         root->transform_.markDirty();
         if (worldPositionStays) {
             Vector3 p = original.transform_.position();
