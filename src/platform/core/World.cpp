@@ -649,7 +649,13 @@ void World::runHookList(int list, void (Component::*hook)()) {
     // Components added meanwhile wait for the next frame; index loop, the list may grow.
     auto& v = hookLists_[list];
     const size_t n = v.size();
+    // A crowd's components do not fit the caches: while one updates, the memory of
+    // those a few places on is asked for (the component, then its object's pose),
+    // so the walk waits for memory less often. Reading ahead changes nothing else.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && v[i + kAhead]) __builtin_prefetch(v[i + kAhead]);
+        if (i + kAhead / 2 < n && v[i + kAhead / 2]) __builtin_prefetch(&v[i + kAhead / 2]->gameObject_->transform_);
         Component* c = v[i];
         if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) (c->*hook)();
     }
