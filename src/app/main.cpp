@@ -15,6 +15,8 @@
 #include "app/StateHash.h"
 #include "app/VisitorStats.h"
 #include "frame/GameBoot.h"
+#include "frame/SceneToLoadType.h"
+#include "frame/StartupLoadingScreen.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Content.h"
 #include "platform/core/DataFolder.h"
@@ -56,7 +58,13 @@ bool loadStartScene(Engine::World& world, const App::Options& o) {
         Brindlex::Gameplay::DemoStore::Build(world);
         return true;
     }
-    if (o.scene.empty()) return Brindlex::Utilities::GameBoot::Boot(world) != nullptr;
+    if (o.scene.empty()) {
+        if (!Brindlex::Utilities::GameBoot::Boot(world)) return false;
+        // The start-up scene waits for the SDK before it opens the store (or the map):
+        // that scene is built meanwhile and only wakes when it is opened.
+        world.scenes().PrepareScene(Brindlex::Gameplay::SceneNameOf(Brindlex::Gameplay::StartupLoadingScreen::SceneToOpen()));
+        return true;
+    }
     Engine::SceneLoader::RegisterContentScenes(world);
     Engine::Pelmora::Attach(world);
     if (!world.scenes().HasScene(o.scene)) {

@@ -126,6 +126,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool awakeAllowed_ = true;    // false while a batch (scene, template) is being built
+    bool held_ = false;           // built ahead, not yet in the world's lists (World::BeginHold)
     bool destroyPending_ = false;
     bool destroyDone_ = false;
     int32_t slot_ = -1;

@@ -1,8 +1,12 @@
 #pragma once
 // Base of everything the world owns (game objects and components), and the weak
 // handle that reads absent once its target is destroyed.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
+
+#include "platform/core/ObjectArena.h"
 
 namespace Engine {
 
@@ -12,10 +16,17 @@ struct Lifeline {
 
 class Object {
 public:
-    Object() : lifeline_(std::make_shared<Lifeline>()) {}
+    Object() : lifeline_(std::allocate_shared<Lifeline>(LifelineAllocator<Lifeline>())) {}
     virtual ~Object() { lifeline_->alive = false; }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Objects and components made one after another sit side by side (see ObjectArena).
+    static void* operator new(std::size_t size) { return ObjectArena::Allocate(size); }
+    static void operator delete(void* p) noexcept { ObjectArena::Free(p); }
+    // Types aligned beyond what the arena gives take the heap's aligned blocks.
+    static void* operator new(std::size_t size, std::align_val_t al) { return ::operator new(size, al); }
+    static void operator delete(void* p, std::align_val_t al) noexcept { ::operator delete(p, al); }
 
     // False from the moment the object is destroyed (see docs/engine.md).
     bool alive() const { return lifeline_->alive; }

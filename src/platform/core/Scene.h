@@ -58,6 +58,17 @@ public:
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
     void UnloadScene(Scene* scene);
 
+    // Builds `name` ahead of its load, at the next frame with no scene operation
+    // in flight (so the frame that asks is not held up): its objects wait, held
+    // out of the world (World::BeginHold), until LoadScene or LoadSceneAsync of
+    // that scene wakes them at the moment the load would have built them. What the
+    // game sees is the same as a load that builds then; only the building moved.
+    // Loading any other scene first throws the prepared one away. False when
+    // there is no such scene.
+    bool PrepareScene(const std::string& name);
+    // The scene built ahead and waiting, if any (nullptr: none, or not built yet).
+    const Scene* preparedScene() const { return prepared_.get(); }
+
     Scene* GetActiveScene() const;
     bool SetActiveScene(Scene* scene);
     Scene* GetSceneByName(const std::string& name) const;
@@ -86,6 +97,8 @@ private:
         Scene* unloadTarget = nullptr;
     };
     Scene* doLoad(const std::string& name, LoadSceneMode mode);
+    void buildPrepared();
+    void dropPrepared();
 
     World& world_;
     std::map<std::string, Builder> builders_;
@@ -94,6 +107,9 @@ private:
     std::vector<std::unique_ptr<Scene>> unloaded_;  // kept so stale pointers stay readable
     std::unique_ptr<Scene> ddol_;
     std::vector<Pending> pending_;
+    std::string prepareRequest_;     // to build at the next quiet frame
+    std::unique_ptr<Scene> prepared_;  // built and held, not yet loaded
+    bool preparedOk_ = true;
     int activeHandle_ = 0;
     int buildingHandle_ = 0;
     int nextHandle_ = 1;

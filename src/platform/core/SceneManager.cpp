@@ -27,6 +27,45 @@ SceneManager::SceneManager(World& world) : world_(world) {
 
 SceneManager::~SceneManager() = default;
 
+bool SceneManager::PrepareScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::error("Scene '{}' is not in the build and cannot be prepared", name);
+        return false;
+    }
+    if (prepared_ && prepared_->name_ == name) return true;
+    prepareRequest_ = name;
+    return true;
+}
+
+void SceneManager::buildPrepared() {
+    const std::string name = std::move(prepareRequest_);
+    prepareRequest_.clear();
+    dropPrepared();
+    auto b = builders_.find(name);
+    if (b == builders_.end()) return;
+    auto s = std::make_unique<Scene>();
+    s->world_ = &world_;
+    s->handle_ = nextHandle_++;
+    s->name_ = name;
+    int savedBuilding = buildingHandle_;
+    buildingHandle_ = s->handle_;
+    world_.BeginHold();
+    world_.BeginBatch();
+    preparedOk_ = b->second(world_, *s);
+    world_.EndBatch();  // wakes nothing: every object it made is held
+    world_.EndHold();
+    buildingHandle_ = savedBuilding;
+    prepared_ = std::move(s);
+}
+
+void SceneManager::dropPrepared() {
+    if (!prepared_) return;
+    const int handle = prepared_->handle_;
+    prepared_.reset();
+    world_.ReleaseHeld(false);
+    for (auto* root : world_.RootObjects(handle)) world_.DestroyImmediate(root);
+}
+
 void SceneManager::RegisterScene(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
 
 void SceneManager::SetBuildList(const std::vector<std::string>& names) {
@@ -88,6 +127,8 @@ Scene* SceneManager::doLoad(const std::string& name, LoadSceneMode mode) {
         Log::error("Scene '{}' is not in the build and cannot be loaded", name);
         return nullptr;
     }
+    prepareRequest_.clear();
+    if (prepared_ && prepared_->name_ != name) dropPrepared();
     if (mode == LoadSceneMode::Single) {
         auto old = std::move(scenes_);
         scenes_.clear();
@@ -99,22 +140,31 @@ Scene* SceneManager::doLoad(const std::string& name, LoadSceneMode mode) {
             sceneUnloaded.invoke(raw);
         }
     }
-    auto s = std::make_unique<Scene>();
-    s->world_ = &world_;
-    s->handle_ = nextHandle_++;
-    s->name_ = name;
+    const bool ready = prepared_ != nullptr;
+    auto s = ready ? std::move(prepared_) : std::make_unique<Scene>();
+    if (!ready) {
+        s->world_ = &world_;
+        s->handle_ = nextHandle_++;
+        s->name_ = name;
+    }
     s->buildIndex_ = BuildIndexOf(name);
     Scene* raw = s.get();
     scenes_.push_back(std::move(s));
     if (mode == LoadSceneMode::Single || activeHandle_ == 0) activeHandle_ = raw->handle_;
 
-    int savedBuilding = buildingHandle_;
-    buildingHandle_ = raw->handle_;
-    world_.BeginBatch();
-    bool ok = b->second(world_, *raw);
-    buildingHandle_ = savedBuilding;
-    raw->loaded_ = true;
-    world_.EndBatch();  // Awake/OnEnable of the whole scene, top-down
+    bool ok = preparedOk_;
+    if (ready) {
+        raw->loaded_ = true;
+        world_.ReleaseHeld(true);  // Awake/OnEnable of the whole scene, top-down
+    } else {
+        int savedBuilding = buildingHandle_;
+        buildingHandle_ = raw->handle_;
+        world_.BeginBatch();
+        ok = b->second(world_, *raw);
+        buildingHandle_ = savedBuilding;
+        raw->loaded_ = true;
+        world_.EndBatch();  // Awake/OnEnable of the whole scene, top-down
+    }
     if (!ok) Log::error("Scene '{}' loaded with errors", name);
     lastMode_ = mode;
     sceneLoaded.invoke(raw);
@@ -142,6 +192,11 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
 }
 
 void SceneManager::ProcessAsync() {
+    if (!prepareRequest_.empty()) {
+        // A load already asked for builds the scene itself.
+        if (pending_.empty()) buildPrepared();
+        else prepareRequest_.clear();
+    }
     if (pending_.empty()) return;
     // One operation at a time, in request order; each takes a few frames so that
     // progress can be shown: requested -> 0.5 -> built (0.9) -> done (1).

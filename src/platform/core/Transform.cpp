@@ -28,8 +28,21 @@ const Transform::WorldPose& Transform::world() const {
             world_.scale = localScale_;
         }
         dirty_ = false;
+        if (parent_) parent_->belowNoLongerStale();
     }
     return world_;
+}
+
+const Matrix4& Transform::inverseWorld() const {
+    // A stale pose has been counted as a change, so the count tells whether the
+    // inverse still fits: it was made from this very matrix, and so is the same.
+    const Matrix4& m = world().matrix;
+    if (!inverse_) inverse_ = std::make_unique<Inverse>();
+    if (inverse_->madeAt != changes_) {
+        inverse_->matrix = glm::inverse(m);
+        inverse_->madeAt = changes_;
+    }
+    return inverse_->matrix;
 }
 
 Vector3 Transform::position() const {
@@ -53,7 +66,7 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
+    return Vector3(inverseWorld() * Vector4(p, 1.0f));
 }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
@@ -101,7 +114,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     bool wasActive = owner_.activeInHierarchy();
     detachFromParent();
     parent_ = newParent;
-    if (newParent) newParent->children_.push_back(this);
+    if (newParent) {
+        newParent->children_.push_back(this);
+        newParent->belowNoLongerStale();
+    }
     markDirty();
     if (worldPositionStays) {
         setPosition(p);

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a game object, relative to its parent, and
 // its ordered children. Every game object has exactly one.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -38,7 +39,7 @@ public:
     void setEulerAngles(const Vector3& e) { setRotation(Math::euler(e)); }
     Vector3 lossyScale() const;
     Matrix4 localToWorldMatrix() const { return world().matrix; }
-    Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Matrix4 worldToLocalMatrix() const { return inverseWorld(); }
     Matrix4 localMatrix() const;
 
     Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
@@ -86,6 +87,9 @@ private:
         Vector3 scale{1, 1, 1};
     };
     const WorldPose& world() const;
+    // The inverse of the world matrix, kept until the pose changes: a parent that
+    // stays put (a shop under its walkers) is inverted once, not once per child move.
+    const Matrix4& inverseWorld() const;
     // Setting what is already there changes nothing: nothing below goes stale and the
     // change count stays (code that writes a pose every frame often writes the same one).
     template <class T>
@@ -98,7 +102,16 @@ private:
         if (dirty_) return;  // everything below a stale transform is stale already
         dirty_ = true;
         ++changes_;
+        // A walker's rig is rarely read between its moves: its bones are stale from
+        // the last move, and the walk down to them would only find that out again.
+        if (allBelowStale_) return;
         for (auto* c : children_) c->markDirty();
+        allBelowStale_ = true;
+    }
+    // A pose below was brought up to date, or a child came in: the ancestors can
+    // no longer take their whole subtree for stale.
+    void belowNoLongerStale() {
+        for (Transform* t = this; t && t->allBelowStale_; t = t->parent_) t->allBelowStale_ = false;
     }
 
     GameObject& owner_;
@@ -108,8 +121,14 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable WorldPose world_;
+    struct Inverse {
+        Matrix4 matrix{1};
+        uint32_t madeAt = ~0u;  // the change count it was made at
+    };
+    mutable std::unique_ptr<Inverse> inverse_;  // made on first use: few transforms are asked
     uint32_t changes_ = 0;
     mutable bool dirty_ = true;
+    mutable bool allBelowStale_ = true;  // every transform below is stale (none: trivially)
 };
 
 } // namespace Engine

@@ -99,6 +99,8 @@ World::World() {
 
 World::~World() {
     tearingDown_ = true;
+    // Held objects never woke; listed, they go the way of the rest, without hooks.
+    if (!held_.empty()) ReleaseHeld(false);
     // Objects go first (their OnDestroy may still talk to services), then the rest.
     for (auto& o : objects_)
         if (o && !o->destroyDone_ && !o->transform_.parent()) destroyNow(*o);
@@ -122,11 +124,18 @@ World::~World() {
 GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = obj.get();
-    raw->slot_ = static_cast<int32_t>(objects_.size());
-    objects_.push_back(std::move(obj));
+    if (holding_ && templateDepth_ == 0) {
+        raw->held_ = true;
+        raw->awakeAllowed_ = false;
+        held_.push_back(std::move(obj));
+    } else {
+        raw->slot_ = static_cast<int32_t>(objects_.size());
+        objects_.push_back(std::move(obj));
+    }
     if (parent) {
         raw->transform_.parent_ = parent;
         parent->children_.push_back(&raw->transform_);
+        parent->belowNoLongerStale();
         raw->sceneHandle_ = parent->gameObject().sceneHandle_;
         raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     } else {
@@ -134,6 +143,8 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     }
     if (templateDepth_ > 0) {
         raw->awakeAllowed_ = false;
+    } else if (raw->held_) {
+        // Woken by ReleaseHeld, not by the end of a batch.
     } else if (batchDepth_ > 0) {
         raw->awakeAllowed_ = false;
         batch_.push_back(raw);
@@ -151,7 +162,54 @@ void World::EndBatch() {
         if (!o->destroyDone_ && o->activeInHierarchy_) activateObject(*o);
 }
 
+void World::BeginHold() {
+    if (holding_) Log::error("World: a hold began while another one was open");
+    holding_ = true;
+}
+
+void World::EndHold() { holding_ = false; }
+
+void World::ReleaseHeld(bool wake) {
+    holding_ = false;
+    auto objects = std::move(held_);
+    auto components = std::move(heldComponents_);
+    held_.clear();
+    heldComponents_.clear();
+    std::vector<GameObject*> order;
+    order.reserve(objects.size());
+    for (auto& o : objects) {
+        GameObject* raw = o.get();
+        raw->held_ = false;
+        order.push_back(raw);
+        if (raw->destroyDone_) {
+            graveObjects_.push_back(std::move(o));
+            continue;
+        }
+        raw->slot_ = static_cast<int32_t>(objects_.size());
+        objects_.push_back(std::move(o));
+    }
+    for (Component* c : components)
+        if (!c->destroyDone_ && !c->gameObject_->destroyDone_) listComponent(*c);
+    for (auto* o : order) o->awakeAllowed_ = true;
+    if (!wake) {
+        // Thrown away: they may be destroyed, but must not wake at a later batch's end.
+        return;
+    }
+    // Creation order puts parents before their children, so hooks run top-down.
+    for (auto* o : order)
+        if (!o->destroyDone_ && o->activeInHierarchy_) activateObject(*o);
+}
+
 void World::addComponent(GameObject& o, Component& c) {
+    if (o.held_) {
+        heldComponents_.push_back(&c);
+        return;
+    }
+    listComponent(c);
+    if (o.awakeAllowed_ && o.activeInHierarchy_) awakeComponent(c);
+}
+
+void World::listComponent(Component& c) {
     c.slot_ = static_cast<int32_t>(components_.size());
     components_.push_back(&c);
     const auto type = static_cast<size_t>(c.typeSlot());
@@ -164,7 +222,6 @@ void World::addComponent(GameObject& o, Component& c) {
             c.hookSlot_[k] = static_cast<int32_t>(hookLists_[k].size());
             hookLists_[k].push_back(&c);
         }
-    if (o.awakeAllowed_ && o.activeInHierarchy_) awakeComponent(c);
 }
 
 void World::awakeComponent(Component& c) {
@@ -523,6 +580,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
     if (parent) {
         root->transform_.parent_ = parent;
         parent->children_.push_back(&root->transform_);
+        parent->belowNoLongerStale();
         root->transform_.markDirty();
         if (worldPositionStays) {
             Vector3 p = original.transform_.position();
@@ -591,7 +649,13 @@ void World::runHookList(int list, void (Component::*hook)()) {
     // Components added meanwhile wait for the next frame; index loop, the list may grow.
     auto& v = hookLists_[list];
     const size_t n = v.size();
+    // A crowd's components do not fit the caches: while one updates, the memory of
+    // those a few places on is asked for (the component, then its object's pose),
+    // so the walk waits for memory less often. Reading ahead changes nothing else.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && v[i + kAhead]) __builtin_prefetch(v[i + kAhead]);
+        if (i + kAhead / 2 < n && v[i + kAhead / 2]) __builtin_prefetch(&v[i + kAhead / 2]->gameObject_->transform_);
         Component* c = v[i];
         if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) (c->*hook)();
     }

@@ -94,6 +94,18 @@ public:
     void EndTemplate() { --templateDepth_; }
     static constexpr int kTemplateSceneHandle = -2;
 
+    // Objects created between these (templates aside) are held: built, but in no
+    // list of the world, so no look-up finds them and no hook reaches them, until
+    // ReleaseHeld lists them as if they had been created at that moment (in their
+    // creation order) and, with `wake`, runs their Awake/OnEnable top-down as the
+    // end of a batch would. A scene built ahead of time waits this way. Holds do
+    // not nest; what is held must be released (without waking, to throw it away).
+    void BeginHold();
+    void EndHold();
+    void ReleaseHeld(bool wake);
+    bool holding() const { return holding_; }
+    size_t heldCount() const { return held_.size(); }
+
     // --- the frame ---
     void Step(float unscaledDeltaTime);
     HookId AddHook(Phase phase, std::function<void()> fn, int order = 0);
@@ -187,6 +199,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveObjects_;
     std::vector<std::unique_ptr<Component>> graveComponents_;
     std::vector<GameObject*> batch_;
+    std::vector<std::unique_ptr<GameObject>> held_;  // in creation order
+    std::vector<Component*> heldComponents_;         // in the order they were added
+    void listComponent(Component& c);
     struct Hook { HookId id; Phase phase; int order; std::function<void()> fn; };
     std::vector<Hook> hooks_;
     HookId nextHook_ = 0;
@@ -199,6 +214,7 @@ private:
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
+    bool holding_ = false;
     World* previous_ = nullptr;
 
     friend class SceneManager;
