@@ -3,6 +3,19 @@
 #include <atomic>
 #include <cstdlib>
 
+// Under AddressSanitizer a freed block is poisoned, so a use after free is still
+// caught although its chunk stays allocated while neighbours live.
+#if defined(__SANITIZE_ADDRESS__)
+#define BOUTIQUE_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BOUTIQUE_ARENA_ASAN 1
+#endif
+#endif
+#ifdef BOUTIQUE_ARENA_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Engine {
 
 namespace {
@@ -22,6 +35,7 @@ struct alignas(kAlign) Chunk {
 struct alignas(kAlign) BlockHeader {
     Chunk* chunk;
     ObjectArena::Kind kind;
+    std::size_t size;  // the block's bytes after the header
 };
 
 std::atomic<std::size_t> liveBlocks[2];
@@ -32,6 +46,9 @@ std::size_t index(ObjectArena::Kind k) { return k == ObjectArena::Kind::Objects 
 void release(Chunk* c) noexcept {
     if (c->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         liveChunks[index(c->kind)].fetch_sub(1, std::memory_order_relaxed);
+#ifdef BOUTIQUE_ARENA_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(c, c->kind == ObjectArena::Kind::Objects ? ObjectArena::kObjectChunkBytes : ObjectArena::kLifelineChunkBytes);
+#endif
         std::free(c);
     }
 }
@@ -92,6 +109,7 @@ void* ObjectArena::Allocate(std::size_t size, Kind kind) {
         h->chunk = nullptr;
         h->kind = kind;
     }
+    h->size = need - roundUp(sizeof(BlockHeader));
     liveBlocks[index(kind)].fetch_add(1, std::memory_order_relaxed);
     return reinterpret_cast<char*>(h) + roundUp(sizeof(BlockHeader));
 }
@@ -100,6 +118,9 @@ void ObjectArena::Free(void* block) noexcept {
     if (!block) return;
     auto* h = reinterpret_cast<BlockHeader*>(static_cast<char*>(block) - roundUp(sizeof(BlockHeader)));
     liveBlocks[index(h->kind)].fetch_sub(1, std::memory_order_relaxed);
+#ifdef BOUTIQUE_ARENA_ASAN
+    if (h->chunk) ASAN_POISON_MEMORY_REGION(block, h->size);
+#endif
     if (h->chunk) release(h->chunk);
     else std::free(h);
 }

@@ -53,6 +53,25 @@ std::vector<std::uintptr_t> partsOf(GameObject& root) {
     return out;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OBJECT_ARENA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OBJECT_ARENA_TEST_ASAN 1
+#endif
+#endif
+#ifdef OBJECT_ARENA_TEST_ASAN
+// A chunk outlives the blocks cut from it; the sanitizer must still see a freed block as freed.
+TEST(ObjectArenaDeathTest, AReadOfAFreedBlockIsCaughtUnderTheSanitizer) {
+    void* keep = Engine::ObjectArena::Allocate(64);  // holds the chunk open
+    auto* gone = static_cast<volatile char*>(Engine::ObjectArena::Allocate(64));
+    gone[0] = 1;
+    Engine::ObjectArena::Free(const_cast<char*>(gone));
+    EXPECT_DEATH(static_cast<void>(gone[0]), "use-after-poison");
+    Engine::ObjectArena::Free(keep);
+}
+#endif
+
 } // namespace ObjectArenaTests
 
 BOUTIQUE_COMPONENT(ObjectArenaTests::Limb)
