@@ -37,6 +37,8 @@
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/nav/NavMeshPath.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdk/Pelmora.h"
@@ -182,6 +184,21 @@ TEST(ShippedStores, EachStartsWithSomeBuiltSellsTheRestAndGrowsAnAreaThatIsReach
             EXPECT_TRUE(g->activeInHierarchy()) << station << " stands at the start";
             stations.push_back(g);
         }
+        // Each station's floor pad opens its menu: a player touching two pads opens two
+        // menus at once, one over the other's close button, and is held for good. So
+        // pads lie further apart than the player is wide.
+        auto* body = PlayerCharacter::Instance() ? PlayerCharacter::Instance()->gameObject().GetComponent<Engine::CapsuleCollider>() : nullptr;
+        ASSERT_TRUE(body);
+        const float wide = 2 * body->radius;
+        for (size_t a = 0; a < stations.size(); ++a)
+            for (size_t b = a + 1; b < stations.size(); ++b) {
+                auto* pa = stations[a]->GetComponent<Engine::BoxCollider>();
+                auto* pb = stations[b]->GetComponent<Engine::BoxCollider>();
+                ASSERT_TRUE(pa && pb);
+                const Engine::Vector3 d = stations[a]->transform().position() - stations[b]->transform().position();
+                const bool apart = std::fabs(d.x) >= (pa->size.x + pb->size.x) / 2 + wide || std::fabs(d.z) >= (pa->size.z + pb->size.z) / 2 + wide;
+                EXPECT_TRUE(apart) << stations[a]->name() << " and " << stations[b]->name() << " share floor";
+            }
 
         // The areas: inert and shown grey until bought, each opened by a zone under a price label,
         // each with camera bounds over the grown store.
