@@ -1060,17 +1060,7 @@ void AutoplayBot::LeaveStep(double now) {
         return;
     }
     if (LevelsSwitchTrigger* exit = exitOf(world_, pc->transform().position())) {
-        walkThrough_ = &exit->gameObject();
-        const Vector3 at = triggerCentre(exit->gameObject());
-        if (flatDistance(at, goal_.point) > 0.01f) {
-            goal_ = Goal{};
-            goal_.point = at;
-            goal_.arriveRadius = 0.1f;
-            arrived_ = false;
-            corners_.clear();
-        }
-        if (arrived_) arrived_ = false;  // on the mat and still here: keep walking in
-        WalkTo(goal_.point, now);
+        WalkInto(exit->gameObject(), now);
         return;
     }
     // No exit in this store: the HUD's map button, as a player would.
@@ -1190,8 +1180,12 @@ void AutoplayBot::MapStep(double now) {
         Release();  // the door shows once the building is bought
         return;
     }
-    walkThrough_ = &doorway->gameObject();
-    const Vector3 at = triggerCentre(doorway->gameObject());
+    WalkInto(doorway->gameObject(), now);
+}
+
+void AutoplayBot::WalkInto(Engine::GameObject& trigger, double now) {
+    walkThrough_ = &trigger;
+    const Vector3 at = triggerCentre(trigger);
     if (flatDistance(at, goal_.point) > 0.01f) {
         goal_ = Goal{};
         goal_.point = at;
@@ -1199,7 +1193,7 @@ void AutoplayBot::MapStep(double now) {
         arrived_ = false;
         corners_.clear();
     }
-    if (arrived_) arrived_ = false;
+    if (arrived_) arrived_ = false;  // on the trigger and still here: keep walking in
     WalkTo(goal_.point, now);
 }
 

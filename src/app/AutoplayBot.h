@@ -134,6 +134,8 @@ private:
     void UpdateFinish(double now);
     bool ShouldLeave(double now);
     void LeaveStep(double now);
+    // Walks onto a scene-ending trigger it means to use (the exit mat, a building's door).
+    void WalkInto(Engine::GameObject& trigger, double now);
     void MapStep(double now);
     void MapDecide(double now);
     void GiveUpPlayingOn(const std::string& why, double now);
